@@ -12,6 +12,20 @@ namespace {
 using target::self;
 
 constexpr double kWhite = 16777215;
+constexpr double kOutline = 8;   // room pixels, a few GUI pixels at the build view's scale
+
+// The tint is the ghost's word on whether the part may go down, but a translucent picture over a
+// strong backdrop takes the backdrop's colour (an accepted ghost over a magenta sky read as
+// refused): its outline, opaque in the tint, says it as well, about the box its mask covers.
+void TintedOutline() {
+    const Value col = self[v::col];
+    const Value l = self[v::bbox_left], t = self[v::bbox_top], r = self[v::bbox_right], bt = self[v::bbox_bottom];
+    b::draw_set_alpha(1);
+    b::draw_line_width_color(l, t, r, t, kOutline, col, col);
+    b::draw_line_width_color(r, t, r, bt, kOutline, col, col);
+    b::draw_line_width_color(r, bt, l, bt, kOutline, col, col);
+    b::draw_line_width_color(l, bt, l, t, kOutline, col, col);
+}
 
 const ObjectId kBlockers[] = {o::obj_static_parent,  o::obj_dynamic_parent, o::obj_destruct_parent,
                               o::obj_nobuilding_parent, o::obj_special_parent, o::obj_indestructible_parent};
@@ -105,6 +119,7 @@ void DrawPlacerGhost(bool drawSaw) {
     if (cat == 2 && part == 0) {
         Value xs = self[v::rot] == 180 ? -1 : 1;
         b::draw_sprite_ext(self[v::trackpart_sprite][2][0], frame, x, y, xs, 1, 0, self[v::col], 0.7);
+        TintedOutline();
         return;
     }
     Value xs = s::scr_trackpart_placer_xscale();
@@ -122,6 +137,7 @@ void DrawPlacerGhost(bool drawSaw) {
         }
     } else {
         b::draw_sprite_ext(sprite, frame, x, y, xs, 1, self[v::rot], self[v::col], 0.7);
+        TintedOutline();
     }
     // The wrecking ball shows where its ball will hang, in the tint that says whether it may go.
     if (cat == 5 && part == 0) {

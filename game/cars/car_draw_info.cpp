@@ -172,8 +172,8 @@ bool Meet(const Hint& a, const Hint& b) {
 }
 
 // Whether the box stands over its own car and barrel (`own`), or over any car in play, with room
-// to spare.
-constexpr double kKeepClear = 4;
+// to spare: a box 4 pixels over a barrel's tip sat on it.
+constexpr double kKeepClear = 12;
 bool Over(const Hint& h, bool own) {
     const size_t n = own ? std::min(h.keep.size(), Hint::kOwn) : h.keep.size();
     for (size_t i = 0; i < n; ++i) {

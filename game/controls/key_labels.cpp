@@ -13,8 +13,8 @@ struct Label {
 };
 
 const Label kLabels[] = {
-    {38, "keyup", "Up"},          {40, "keydown", "Dwn"},         {37, "keyleft", "Lft"},
-    {39, "keyright", "Rght"},     {160, "keylshift", "lSH"},      {161, "keyrshift", "rSH"},
+    {38, "keyup", "Up"},          {40, "keydown", "Down"},        {37, "keyleft", "Left"},
+    {39, "keyright", "Right"},    {160, "keylshift", "lSH"},      {161, "keyrshift", "rSH"},
     {16, "key_shift", "SHIFT"},   {162, "key_contl", "CTRL"},     {163, "key_contr", "CTRL"},
     {17, "key_cont", "CTRL"},     {18, "keyalt", "Alt"},          {13, "key_enter", "ENTER"},
     {32, "keyspace", "SPC"},      {27, "keyesc", "ESC"},          {8, "keybackspc", "BSPC"},

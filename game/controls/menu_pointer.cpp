@@ -67,6 +67,7 @@ TSL_EVENT(obj_menu_mouse, Create, 0) {
     self[v::mouse_last_desktop_x] = b::display_mouse_get_x();
     self[v::mouse_last_desktop_y] = b::display_mouse_get_y();
     self[v::pointer_outside] = OutsideTheWindow(self[v::mouse_last_desktop_x], self[v::mouse_last_desktop_y]) ? 1 : 0;
+    self[v::pad_pushed] = 0;
     self[v::locchecked] = 0;
     if (IsConsole()) {
         // The console's pad object writes the halves of a newly found pad here and marks a lost one.
@@ -142,6 +143,7 @@ TSL_EVENT(obj_menu_mouse, Step, 1) {
     Value vspd = up ? -mspd : down ? mspd : Value(0);
 
     bool pushed = left || right || down || up;
+    if (pushed) self[v::pad_pushed] = 1;
     if ((pushed || (!IsConsole() && b::mouse_check_button_pressed(-1))) && self[v::startup] == 1)
         global[g::mouseactive] = 1;
 
@@ -244,12 +246,13 @@ TSL_EVENT(obj_menu_mouse, Draw, 75) {
 
     // A mouse outside the window points at nothing in it: its picture at the place it last had
     // (the window's middle, for a mouse that never came in) told a keys player of a pointer that
-    // is not there. A pad pushes the pointer wherever the mouse is, so with one it stays; in the
-    // open editor it is the keys' pointer too (what they pick up and delete lies under it).
+    // is not there. A pad pushes the pointer wherever the mouse is, so once its stick has pushed
+    // this one it stays (a pad only attached is no pointer either); in the open editor it is the
+    // keys' pointer too (what they pick up and delete lies under it).
     bool editorKeys = static_cast<bool>(global[g::leveledit]) && b::instance_exists(o::obj_level_editor) &&
                       !EditorTesting() && !b::instance_exists(o::obj_menu);
-    bool shown = !static_cast<bool>(self[v::pointer_outside]) || b::gamepad_is_connected(global[g::masterpad]) ||
-                 editorKeys;
+    bool padLeads = b::gamepad_is_connected(global[g::masterpad]) && static_cast<bool>(self[v::pad_pushed]);
+    bool shown = !static_cast<bool>(self[v::pointer_outside]) || padLeads || editorKeys;
     if (shown)
         b::draw_sprite_ext(self[v::sprite_index], self[v::image_index], self[v::x], self[v::y], 1, 1, 0, self[v::col],
                            self[v::alpha]);

@@ -36,6 +36,26 @@ int EstimatedCapWidth(int n) {
     return (n >= 1 && n <= 6 ? widths[n] : 152) + 6;
 }
 
+// A key cap of `label` (or the arrow-keys glyph), at x by `align` as `draw_key` places it; gives
+// how far a strip moves on.
+Value Cap(const Value& x, const Value& y, const Value& label, bool arrows, const Value& size, const Value& align,
+          const Value& alpha) {
+    // The arrows' glyph, one row of four as large as a cap's letter, takes the cap of five
+    // letters (of seven where it is drawn larger).
+    int n = arrows ? (size == 3 ? 7 : 5) : b::string_length(label).Int();
+    if (n > 7) n = 7;
+    int w = DrawnCapWidth(n);
+    Value cx = x + w / 2.0;
+    if (align == 0) cx = x;
+    else if (align == 1) cx = x - w / 2.0;
+    // An empty label has no cap of its own length: it takes the cap its width belongs to.
+    int frame = n >= 1 ? n - 1 : 6;
+    b::draw_sprite_ext(kKeyCap, frame, cx, y, 1, 1, 0, kWhite, alpha);
+    if (arrows) b::draw_sprite_ext(kArrowKeys, global[g::fntid], cx, y, ScaleOf(size), ScaleOf(size), 0, kWhite, alpha);
+    else s::draw_text_outline_ext_a(cx, y + 16, label, 2, kWhite, 1, 1, alpha);
+    return w + 6;
+}
+
 int PadFrame(const Value& binding) {
     static const int kFrames[][2] = {
         {32769, 0},  {32770, 1},  {32771, 2},  {32772, 3},  {32785, 4},  {32786, 4},  {32787, 5},
@@ -85,20 +105,7 @@ TSL_SCRIPT(draw_key) {
             } else {
                 label = s::draw_chr(key);
             }
-            // The arrows' glyph, one row of four as large as a cap's letter, takes the cap of five
-            // letters (of seven where it is drawn larger).
-            int n = arrows ? (size == 3 ? 7 : 5) : b::string_length(label).Int();
-            if (n > 7) n = 7;
-            int w = DrawnCapWidth(n);
-            Value cx = x + w / 2.0;
-            if (align == 0) cx = x;
-            else if (align == 1) cx = x - w / 2.0;
-            // An empty label has no cap of its own length: it takes the cap its width belongs to.
-            int frame = n >= 1 ? n - 1 : 6;
-            b::draw_sprite_ext(kKeyCap, frame, cx, y, 1, 1, 0, kWhite, alpha);
-            if (arrows) b::draw_sprite_ext(kArrowKeys, id, cx, y, scale, scale, 0, kWhite, alpha);
-            else s::draw_text_outline_ext_a(cx, y + 16, label, 2, kWhite, 1, 1, alpha);
-            return w + 6;
+            return Cap(x, y, label, arrows, size, align, alpha);
         }
         int frame = key == 1 ? 0 : key == 3 ? 1 : 2;
         Value sprite = global[g::ms_btn][id];
@@ -124,6 +131,17 @@ Value DrawFrom(const Value& x, const Value& y, const Value& pad, const Value& ke
     Value scale = ScaleOf(size);
     if (s::draw_key(x + b::sprite_get_xoffset(glyph) * scale, y, pad, key, 0, player, size, -1) == 0) return 0;
     return b::sprite_get_width(glyph) * scale + 6;
+}
+
+bool ShowsKeys(const Value& player) { return KeyboardDevice(player); }
+
+Value DrawKeyCapFrom(const Value& x, const Value& y, const Value& key, const Value& size) {
+    return Cap(x, y, s::draw_chr(key), false, size, -1, 1);
+}
+
+Value KeyCapAdvance(const Value& key) {
+    int n = b::string_length(s::draw_chr(key)).Int();
+    return DrawnCapWidth(n > 7 ? 7 : n) + 6;
 }
 
 Value PadGlyphReachAbove(const Value& size) {

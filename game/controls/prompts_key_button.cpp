@@ -9,6 +9,12 @@ namespace {
 const int kWhite = 16777215;
 const int kGrey = 8421504;
 
+// The pages stand their rows this far apart, and each cap is drawn over the foot of the one above:
+// what a cap shows of itself is a face this high from its y, which its label and glyph are centred
+// on and kept within.
+constexpr double kFace = 32;
+constexpr double kLabelMargin = 6;   // each side of a label, inside the cap
+
 struct KeyRow {
     int code;
     const char* key;    // in section "input"; null for the fixed "?" of no key
@@ -17,7 +23,7 @@ struct KeyRow {
 
 // The cap's own labels: unlike the prompts' table, Home is "HME" and no key is a plain "?".
 const KeyRow kKeys[] = {
-    {38, "keyup", "Up"},         {40, "keydown", "Dwn"},      {37, "keyleft", "Lft"},       {39, "keyright", "Rght"},
+    {38, "keyup", "Up"},         {40, "keydown", "Down"},     {37, "keyleft", "Left"},      {39, "keyright", "Right"},
     {160, "keylshift", "lSH"},   {161, "keyrshift", "rSH"},   {16, "key_shift", "SHIFT"},   {13, "key_enter", "ENTER"},
     {32, "keyspace", "SPC"},     {27, "keyesc", "ESC"},       {8, "keybackspc", "BSPC"},    {162, "key_contl", "CTRL"},
     {163, "key_contr", "CTRL"},  {17, "key_cont", "CTRL"},    {18, "keyalt", "Alt"},        {107, "keyadd", "+"},
@@ -87,14 +93,28 @@ TSL_SCRIPT(draw_key_button) {
     }
     Value id = global[g::fntid];
     b::draw_sprite_ext(global[g::textbox][id], w, x - 10 * w, y, 1, 1, 0, boxColour, 1);
-    b::draw_set_font(global[g::fnt][id]);
+    // The label in the rows' own font, on the face's middle; a label wider or taller than the face
+    // leaves room for (a long key name, a language's larger letters) is drawn smaller to fit.
+    Value middle = y + kFace / 2;
+    Value text;
+    if (label == "none" && glyph == -1) text = b::string_upper(b::string(b::chr(code)));
+    else if (label != "none") text = b::string_upper(label);
+    b::draw_set_font(global[g::fnts][id]);
     b::draw_set_halign(1);
     if (selected) textColour = kGrey;
     b::draw_set_colour(textColour);
     b::draw_set_alpha(1);
-    if (label == "none" && glyph == -1) b::draw_text(x, y, b::string_upper(b::string(b::chr(code))));
-    else if (label != "none") b::draw_text(x, y, b::string_upper(label));
-    if (glyph > -1) b::draw_sprite_ext(global[g::gpbtn][id], glyph, x, y + 5, 0.5, 0.5, 0, kWhite, 1);
+    if (!is_undefined(text)) {
+        b::draw_set_valign(1);
+        Value scale = b::min(1, (20 * w - 2 * kLabelMargin) / b::max(1, b::string_width(text)),
+                             kFace / b::max(1, b::string_height(text)));
+        if (scale < 1)
+            b::draw_text_transformed_color(x, middle, text, scale, scale, 0, textColour, textColour, textColour, textColour, 1);
+        else b::draw_text(x, middle, text);
+        b::draw_set_valign(0);
+    }
+    // The glyph, half its size, fills the face's height.
+    if (glyph > -1) b::draw_sprite_ext(global[g::gpbtn][id], glyph, x, middle, 0.5, 0.5, 0, kWhite, 1);
     b::draw_set_colour(kWhite);
     b::draw_set_halign(0);
     return hovered && s::scr_menu_clicked() > 0.5 ? 1 : 0;

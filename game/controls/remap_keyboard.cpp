@@ -6,6 +6,14 @@
 using namespace tsl;
 using remap::kWhite;
 
+namespace {
+
+// The spawn row's key is the menus' accept key as well: a row of its own would not tell that
+// giving it another key takes Enter from every menu.
+constexpr int kSpawnRow = 22;
+
+}  // namespace
+
 TSL_SCRIPT(remap_keyboard) {
     Value fid = global[g::fntid];
     b::draw_set_font(global[g::fntl][fid]);
@@ -43,6 +51,7 @@ TSL_SCRIPT(remap_keyboard) {
     Value choose = s::loc("ctrlcustom", "help1", "Choose new key");
     Value clash = s::loc("ctrlcustom", "help2", "Key conflict!");
     Value share = s::loc("ctrlcustom", "help3", "Same key allowed");
+    Value accepts = s::loc("ctrlcustom_update", "help_spawn_accept", "also the menus' accept key");
 
     Value y0 = 175 + self[v::scroll];
     // A row chosen in this frame listens from the next one on: a key that chose it (Return over
@@ -76,6 +85,7 @@ TSL_SCRIPT(remap_keyboard) {
             b::draw_text(k + 100, y, share);
             self[v::overlap_ok][i] = 1;
         }
+        if (i == kSpawnRow && self[v::selected] == -1) b::draw_text(k + 100, y, accepts);
     }
 
     for (int i = 0; i < n; ++i) {

@@ -23,17 +23,16 @@ void ListPages() { s::scr_switch_set_guisize(1664, 936); }
 
 Value Catalogue() { return s::cmn_menu_create(si::mdef_modio_catalogue); }
 
-// Whether the list shown is the installed levels': the one list asked for by the levels' ids.
+}  // namespace
+
+namespace modio {
+
 bool ListsInstalled() {
     Value filters = global[g::_scr_modio_get_all_mods_filters];
     if (!is_array(filters) || filters.Length() != 1) return false;
     Value filter = filters[0];
     return is_array(filter) && filter.Length() > 1 && Value(filter[0]) == 5 && Value(filter[1]) == "id";
 }
-
-}  // namespace
-
-namespace modio {
 
 void ShowTitleScene() {
     TSL_WITH(o::obj_logo) { target::self[v::visible] = 1; }
@@ -84,7 +83,7 @@ TSL_SCRIPT(mdef_modio_browse) {
     // A page without levels says so: "LEVEL 1-0 / 0" counted levels that are not there.
     Value counter = count > 0 ? s::sfmti(Text("level") + " %1-%2 / %3", offset + 1, offset + count,
                                          global[g::_scr_modio_get_all_mods_total])
-                    : ListsInstalled() ? Text("no levels installed")
+                    : modio::ListsInstalled() ? Text("no levels installed")
                                        : Text("no levels found");
     s::mc_label(counter, 0);
     if (global[g::_scr_modio_get_all_mods_prev] && s::mc_button(Text("Previous page"), 2))

@@ -10,6 +10,7 @@
 #include "modio/level_downloads.h"
 #include "modio/mod_install.h"
 #include "modio/modio_reply.h"
+#include "modio/modio_screens.h"
 
 using namespace tsl;
 
@@ -231,6 +232,12 @@ TSL_SCRIPT(mdef_modio_item_menu) {
             if (!download && s::mc_button(Text("Remove"))) {
                 if (modio::RemoveLevel(id)) s::scr_index_downloaded_levels();
                 SetEntry(g::modio_install_failures, id, nullptr);
+                if (modio::ListsInstalled()) {
+                    // The installed levels' list no longer holds it: back on the list without it.
+                    modio::DropListed(index);
+                    self[v::mr_submenu] = Value();
+                    return 0;
+                }
                 // The page stays, offering what a level not installed offers: the menu host lays
                 // the fresh page out in this step, so the frame shows "Install" at once.
                 self[v::mr_submenu] = s::cmn_menu_create(si::mdef_modio_item_menu);

@@ -3,6 +3,7 @@
 // records) and the page state the list page pages with.
 #include "game_code.h"
 #include "modio/modio_record.h"
+#include "modio/modio_screens.h"
 
 using namespace tsl;
 
@@ -45,6 +46,29 @@ void FillList(Inst& self, const Value& data) {
 }
 
 }  // namespace
+
+namespace modio {
+
+void DropListed(const Value& index) {
+    using target::self;
+    Value count = self[v::ml_count];
+    if (!(index >= 0 && index < count)) return;
+    s::qs_map_destroy(self[v::ml_json][index]);
+    Value list = Value::Array();
+    for (Value i = 0; i < count; ++i)
+        if (i != index) list[list.Length()] = self[v::ml_json][i];
+    self[v::ml_json] = list;
+    self[v::ml_count] = count - 1;
+    global[g::_scr_modio_get_all_mods_count] = b::max(0, global[g::_scr_modio_get_all_mods_count] - 1);
+    global[g::_scr_modio_get_all_mods_total] = b::max(0, global[g::_scr_modio_get_all_mods_total] - 1);
+    Value offset = global[g::_scr_modio_get_all_mods_offset];
+    global[g::_scr_modio_get_all_mods_next] =
+        offset + global[g::_scr_modio_get_all_mods_count] < global[g::_scr_modio_get_all_mods_total] ? 1 : 0;
+    if (ListsInstalled())
+        global[g::_scr_modio_get_all_mods_filters] = Value::Array(s::modio_filter_in("id", global[g::dl_level_id]));
+}
+
+}  // namespace modio
 
 TSL_SCRIPT(scr_modio_get_all_mods) {
     Value filters = args[0];

@@ -53,6 +53,8 @@ bool TurnsAPart(const Value& n) {
 TSL_SCRIPT(scr_gui_inv_select) {
     Value n = self[v::playernr];
     bool forward = false, backward = false;
+    // Off the console a pad's shoulder buttons step the cursor too, a slot a press, as on the console.
+    bool shoulderForward = false, shoulderBackward = false;
     if (global[g::os_type] != kConsole && global[g::playerpad][n] == kMouseLayout) {
         Value wheel = s::mouse_wheel_delta();
         Value stick = s::player_rx(n);
@@ -65,6 +67,8 @@ TSL_SCRIPT(scr_gui_inv_select) {
         Value stick = s::player_rx(n);
         forward = stick > 0.75;
         backward = stick < -0.75;
+        shoulderForward = (bool)s::player_poll_button(n, kSelectNext, 1);
+        shoulderBackward = (bool)s::player_poll_button(n, kSelectPrevious, 1);
     }
     if ((forward || backward) && TurnsAPart(n)) {
         const bool wheel = global[g::os_type] != kConsole && global[g::playerpad][n] == kMouseLayout;
@@ -72,6 +76,9 @@ TSL_SCRIPT(scr_gui_inv_select) {
         forward = wheel && turn < 0;
         backward = wheel && turn > 0;
     }
+    // Off the console the stick turns the part, not the shoulders: by a turnable part they still step.
+    forward = forward || shoulderForward;
+    backward = backward || shoulderBackward;
 
     Value use = self[v::caninvselect] && !ToolDrives(n) ? s::player_released(n, kPlaceAction) : Value(0);
 

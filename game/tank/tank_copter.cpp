@@ -3,7 +3,11 @@
 // once the player is ready the helicopter flies itself to the start, snaps onto it, opens its
 // wings, lowers the cannon and lets the tank go. It draws the drop marker, the wings, the cannon
 // and the tank body, in that order.
+#include <algorithm>
+#include <cmath>
+
 #include "game_code.h"
+#include "tank/carried_cannon.h"
 
 using namespace tsl;
 
@@ -16,6 +20,7 @@ constexpr double kSwingStep = 3;  // degrees a step of the cannon's swing
 constexpr double kWingStep = 0.2;
 constexpr double kFlySpeed = 2;
 constexpr double kReleaseAngle = 20;
+constexpr double kCannonRise = 28;   // the cannon's pivot over the helicopter's origin
 
 bool Playing(const Value& sound) { return b::audio_is_playing(sound) > 0.5; }
 
@@ -25,6 +30,31 @@ void Wings(Inst& self, int sprite) {
 }
 
 }  // namespace
+
+namespace tank {
+
+bool CarriesATank(const Value& copter) {
+    return static_cast<bool>(global[g::tankgame]) && b::instance_exists(copter) &&
+           static_cast<bool>(b::variable_instance_exists(copter, "canon_angle")) && at(copter)[v::playerstate] == 2;
+}
+
+double CarriedCannonTop(const Value& copter) {
+    const double angle = Value(at(copter)[v::canon_angle]).Real() * M_PI / 180;
+    const double ahead = Value(b::sprite_get_width(kCannonSprite) - b::sprite_get_xoffset(kCannonSprite)).Real();
+    const double behind = Value(b::sprite_get_xoffset(kCannonSprite)).Real();
+    const double half = Value(b::sprite_get_height(kCannonSprite)).Real() / 2;
+    // The highest of the barrel's ends, each as thick as the barrel.
+    const double rise = std::max(ahead * std::sin(angle), -behind * std::sin(angle)) + half * std::abs(std::cos(angle));
+    return Value(at(copter)[v::y]).Real() - kCannonRise - rise;
+}
+
+double CarriedTankBottom(const Value& copter) {
+    const Value nr = at(copter)[v::playernr];
+    const Value sprite = global[g::carsprite][global[g::playercartype][nr]][0];
+    return Value(at(copter)[v::y] + b::sprite_get_height(sprite) - b::sprite_get_yoffset(sprite)).Real();
+}
+
+}  // namespace tank
 
 TSL_SCRIPT(scr_draw_tankcopter) {
     Value nr = self[v::playernr];
@@ -120,8 +150,8 @@ TSL_SCRIPT(scr_draw_tankcopter) {
         }
     }
 
-    b::draw_sprite_ext(kCannonSprite, self[v::image_index], self[v::x], self[v::y] - 28, 1, 1, self[v::canon_angle],
-                       global[g::playercolour][nr], self[v::image_alpha]);
+    b::draw_sprite_ext(kCannonSprite, self[v::image_index], self[v::x], self[v::y] - kCannonRise, 1, 1,
+                       self[v::canon_angle], global[g::playercolour][nr], self[v::image_alpha]);
     b::draw_sprite_ext(global[g::carsprite][global[g::playercartype][nr]][0], self[v::image_index], self[v::x],
                        self[v::y], self[v::image_xscale], 1, self[v::image_angle], global[g::playercolour][nr],
                        self[v::image_alpha]);

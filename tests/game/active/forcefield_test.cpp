@@ -172,11 +172,30 @@ TEST_F(ForceField, ThePromptOverWhoeverMayTurnIt) {
     at(heli)[v::y] = 900;
     global[g::view_camera][0] = b::camera_create_view(1000, 500, 1920, 1080, 0, -1, -1, -1, 0, 0);
     global[g::ratio] = 2;
-    const double kw = Value(s::key_width(global[g::gp_axis_uihor], global[g::kb_key_uiright], 0, 2)).Real();
+    // The keyboard's player turns it by Left and Right alone: their two caps (108 and 128 pixels
+    // wide, 6 between), not the four arrows, before the text.
+    const double kw = 114 + 134;
     drawn = texts();
     ASSERT_FALSE(drawn.empty());
     EXPECT_NEAR(drawn.back()[0], 200 + kw / 2, 1e-6);
     EXPECT_NEAR(drawn.back()[1], 152, 1e-6);
+    {
+        CallRecorder draws({"draw_sprite_ext", "draw_text", "draw_text_transformed_color"});
+        Perform(field, k::ev_draw, 64);
+        std::vector<std::string> caps;
+        for (const RecordedCall& c : draws.Of("draw_sprite_ext")) {
+            EXPECT_NE(c.Arg(0), 495) << "the four arrows";
+            if (c.Arg(0) == 494) caps.push_back(std::to_string((int)c.Arg(1)));
+        }
+        EXPECT_EQ(caps, (std::vector<std::string>{"3", "4"})) << "the caps of four and five letters";
+        std::vector<std::string> labels;
+        for (const RecordedCall& c : draws.calls)
+            if (c.name != "draw_sprite_ext" && c.args.size() > 2 && c.args[2].IsString() &&
+                (c.args[2] == Value("Left") || c.args[2] == Value("Right")) &&
+                (labels.empty() || labels.back() != c.args[2].Text()))
+                labels.push_back(c.args[2].Text());
+        EXPECT_EQ(labels, (std::vector<std::string>{"Left", "Right"}));
+    }
 
 }
 

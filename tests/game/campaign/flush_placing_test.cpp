@@ -3,12 +3,14 @@
 // stands where the part fits. Level 12's bouncy castle fills its gap flush with the floor on both
 // sides and level 14's force field stands on the floor flush against the ice face: each place is
 // reached from either side, is free (touching is no overlap), and a cell further into the course
-// is not.
+// is not; the ghost tells which in its colours, its picture's tint and its outline's.
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "campaign_courses.h"
+#include "harness/call_recorder.h"
 
 namespace campaign_test {
 namespace {
@@ -23,6 +25,26 @@ protected:
     }
     double PlacerAt(VarId axis) const { return Value(game.Get(Placer(), axis)).Real(); }
     bool Free() const { return game.Get(Placer(), v::free) == Value(1); }
+    // The colours the held part's ghost is drawn in: its picture's tint and its outline's (-1 for
+    // none, -2 for lines of more than one colour).
+    std::pair<double, double> GhostColours() const {
+        Frame frame("test", nullptr, nullptr);
+        const Value placer = b::instance_find(o::obj_trackpart_placer, 0);
+        const Value ghost = at(placer)[v::trackpart_sprite][at(placer)[v::cat]][at(placer)[v::part]];
+        CallRecorder draws({"draw_sprite_ext", "draw_line_width_color"});
+        TSL_WITH(placer) { b::event_perform(k::ev_draw, 0); }
+        double tint = -1, outline = -1;
+        for (const RecordedCall& c : draws.Of("draw_sprite_ext"))
+            if (c.Arg(0) == ghost.Real()) tint = c.Arg(7);
+        const std::vector<RecordedCall> lines = draws.Of("draw_line_width_color");
+        for (const RecordedCall& c : lines) {
+            const double col = c.Arg(5) == c.Arg(6) ? c.Arg(5) : -2;
+            outline = outline == -1 || outline == col ? col : -2;
+        }
+        if (lines.size() != 4) outline = -1;
+        return {tint, outline};
+    }
+    double Tint(bool free) const { return Value(game.Global(g::colour)[free ? 3 : 2]).Real(); }
 
     // The inventory cursor moved to the part and the place key pressed: the part in hand.
     void TakeInHand(int cat, int part) {
@@ -115,6 +137,9 @@ TEST_P(FlushPlacingOf, ReachedByTapsFromEitherSideFreeFlushAndRefusedACellIntoTh
         BringTo(p.x, p.y);
         if (HasFatalFailure()) return;
         EXPECT_TRUE(Free()) << "flush against the course and touching it, over nothing";
+        // The ghost says so in the accepted colour, its picture tinted and its outline opaque (over
+        // level 12's magenta sky the translucent picture alone read as refused).
+        EXPECT_EQ(GhostColours(), std::make_pair(Tint(true), Tint(true)));
         // A cell on into the floor beside it or under it.
         const int in = p.intoX > 0 ? kRightKey : p.intoX < 0 ? kLeftKey : kDownKeyWasd;
         const int out = p.intoX > 0 ? kLeftKey : p.intoX < 0 ? kRightKey : kUpKey;
@@ -127,6 +152,7 @@ TEST_P(FlushPlacingOf, ReachedByTapsFromEitherSideFreeFlushAndRefusedACellIntoTh
             ASSERT_EQ(PlacerAt(v::x), p.x + (inside ? 24 * p.intoX : 0));
             ASSERT_EQ(PlacerAt(v::y), p.y + (inside ? 24 * p.intoY : 0));
             EXPECT_EQ(Free(), !inside) << (inside ? "a cell into the course" : "flush again");
+            EXPECT_EQ(GhostColours(), std::make_pair(Tint(!inside), Tint(!inside)));
         }
         const int before = InventorySize();
         Tap(kPlaceKey);

@@ -68,7 +68,7 @@ TEST_F(ScreenSession, ChangeJumpSaveAndFindItOnTheNextStart) {
     EXPECT_EQ(jump->Arg(1), 271);
     EXPECT_EQ(Row(v::kb, 3), Value(32));
     bool cap = false;
-    for (const DrawCall& c : calls) cap |= c.name == "draw_text" && c.Arg(0) == 940 && c.Arg(1) == 271;
+    for (const DrawCall& c : calls) cap |= c.name == "draw_text" && c.Arg(0) == 940 && c.Arg(1) == 271 + 16;
     EXPECT_TRUE(cap) << "the jump row's key cap";
 
     ClickCap(3);
@@ -250,6 +250,46 @@ TEST_F(ScreenSession, SaveAndExitWithNoChangeKeepsEveryBinding) {
     EXPECT_FALSE(ScreenOpen());
     Frame frame("test", nullptr, nullptr);
     for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(global[bindings[i]], before[i]) << "binding " << i;
+}
+
+// The spawn row's key is the menus' accept key too, and its row says so while no row is chosen:
+// given K and saved, K accepts in the menus and Enter no longer does.
+TEST_F(ScreenSession, TheSpawnRowSaysItIsTheMenusAcceptKeyAsItIs) {
+    constexpr int kSpawnRow = 22, kK = 75, kReturn = 13;
+    const std::string note = "also the menus' accept key";
+    Open();
+    if (IsSkipped() || HasFatalFailure()) return;
+    for (int k = 0; k < 60 && RowY(kSpawnRow) > GuiH() - 220; ++k) {
+        game.Wheel(-1);
+        game.Step(1);
+    }
+    ASSERT_LE(RowY(kSpawnRow), GuiH() - 220) << "scrolled into view";
+    std::vector<DrawCall> calls = DrawnIn();
+    const DrawCall* said = Text(calls, note);
+    ASSERT_NE(said, nullptr);
+    EXPECT_EQ(said->Arg(0), CapX() + 100);
+    EXPECT_EQ(said->Arg(1), RowY(kSpawnRow));
+    int notes = 0;
+    for (const DrawCall& c : calls) notes += c.name == "draw_text" && c.Text(2) == note;
+    EXPECT_EQ(notes, 1) << "on the spawn row alone";
+
+    ClickCap(kSpawnRow);
+    calls = DrawnIn();
+    EXPECT_EQ(Text(calls, note), nullptr) << "while a row listens for its key";
+    ASSERT_NE(Text(calls, "Choose new key"), nullptr);
+    Tap(kK);
+    ASSERT_EQ(Row(v::kb, kSpawnRow), Value(kK));
+    ClickCaption("SAVE & EXIT");
+    if (HasFatalFailure()) return;
+    ASSERT_FALSE(ScreenOpen());
+    EXPECT_EQ(game.Global(g::kb_key_spawn), Value(kK));
+    for (int key : {kReturn, kK}) {
+        game.KeyDown(key);
+        game.Step(1);
+        EXPECT_EQ(game.Global(g::mc_accept_pressed), Value(key == kK ? 1 : 0)) << "key " << key;
+        game.KeyUp(key);
+        game.Step(1);
+    }
 }
 
 TEST_F(ScreenSession, TheBackgroundIsDimmedBeforeTheScreenDraws) {

@@ -7,6 +7,7 @@
 
 #include "controls_fixture.h"
 #include "game/gui/draw_spy.h"
+#include "harness/background_pads.h"
 #include "harness/gl_probe.h"
 
 namespace controls_test {
@@ -235,7 +236,7 @@ TEST_F(MenuPointer, WithoutAPadItNeitherClicksNorFades) {
 
 // The pointer's picture over a real window: while the desktop's mouse lies outside the window it
 // is drawn nowhere (it stood at the window's middle for a mouse that never came in, a pointer
-// that is not there), unless a pad, which pushes it, is the master pad.
+// that is not there), unless the master pad's stick has pushed it.
 class PointerInAWindow : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -262,6 +263,7 @@ protected:
             }
         return n;
     }
+    BackgroundPads backgroundPads;   // before the game: its pads are opened with the setting
     GameHarness game;
     int w = 0, h = 0;
 };
@@ -303,7 +305,21 @@ TEST_F(PointerInAWindow, ItIsDrawnOnlyWhileTheMouseIsOverTheWindowOrAPadPushesIt
     }
     game.MouseRestsAt(-40, h / 2);
     game.Step(1);
-    EXPECT_EQ(Drawn(), 1) << "the pad's pointer, the mouse outside";
+    EXPECT_EQ(Drawn(), 0) << "a pad attached whose stick never pushed it, the mouse outside";
+    game.PadAxis(pad, SDL_CONTROLLER_AXIS_RIGHTX, 32767);
+    game.Step(2);
+    game.PadAxis(pad, SDL_CONTROLLER_AXIS_RIGHTX, 0);
+    game.Step(1);
+    EXPECT_EQ(Drawn(), 1) << "the pad's pointer once its stick pushed it, the mouse outside";
+
+    // A new pointer (the next menu's, or the one after a match) waits for a push of its own.
+    {
+        Frame frame("test", nullptr, nullptr);
+        TSL_WITH(o::obj_menu_mouse) { b::instance_destroy(); }
+        b::instance_create_depth(0, 0, -100, o::obj_menu_mouse);
+    }
+    game.Step(1);
+    EXPECT_EQ(Drawn(), 0) << "a new pointer, the pad not pushed since";
 }
 
 // In the open level editor the pointer is the keys' pointer as well (what R picks up and F deletes

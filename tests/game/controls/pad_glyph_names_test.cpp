@@ -105,8 +105,10 @@ namespace controls_screen_test {
 namespace {
 
 // The gamepad page as it opens: each visible row's cap shows the name of the button bound to the
-// row, in the key column where the row stands.
-TEST_F(ControlsScreen, TheGamepadPagesCapsNameTheirRowsButtons) {
+// row, in the key column and on the row: the glyph stands within its row's band (from its label's
+// top to the next row's), its middle within the label's line, so the first row's glyph stands
+// below the list's top.
+TEST_F(ControlsScreen, TheGamepadPagesCapsNameTheirRowsButtonsOnTheirRows) {
     Open();
     if (IsSkipped() || HasFatalFailure()) return;
     ClickCaption("Gamepad controls");
@@ -122,16 +124,41 @@ TEST_F(ControlsScreen, TheGamepadPagesCapsNameTheirRowsButtons) {
     const double sprite = Value(GlobalRow(g::gpbtn, 0)).Real();
     const std::vector<std::string> labels = controls_test::FrameLabels("spr_" + std::to_string((int)sprite));
     ASSERT_EQ(labels.size(), 18u);
+    double half = 0, line = 0;
+    {
+        Frame frame("test", nullptr, nullptr);
+        half = Value(b::sprite_get_height(sprite)).Real() * 0.25;   // drawn at half its size
+        b::draw_set_font(GlobalRow(g::fnts, 0));
+        line = Value(b::string_height("M")).Real();
+    }
     std::vector<DrawCall> calls = DrawnIn();
+    // Each cap's glyph, by the y its cap's box is drawn at: the glyph follows its box.
+    const double box = Value(GlobalRow(g::textbox, 0)).Real();
+    std::map<double, DrawCall> glyphs;
+    double capY = -1;
+    for (const DrawCall& c : calls) {
+        if (c.name != "draw_sprite_ext") continue;
+        if (c.Arg(0) == box && c.Arg(2) == CapX() - 50) capY = c.Arg(3);
+        if (c.Arg(0) == sprite && c.Arg(2) == CapX() && capY >= 0) glyphs.emplace(capY, c);
+    }
     int shown = 0;
     for (int row = 0; row < 28; ++row) {
         const double y = RowY(row);
         if (y < 170 || y > GuiH() - 220) continue;   // outside the visible band
-        std::string glyph;
+        SCOPED_TRACE("row " + std::to_string(row));
+        const std::string label = Value(Value(S(v::tgp))[row]).Text();
+        double labelY = -1;
         for (const DrawCall& c : calls)
-            if (c.name == "draw_sprite_ext" && c.Arg(0) == sprite && c.Arg(2) == CapX() && c.Arg(3) == y + 5)
-                glyph = c.Arg(1) >= 0 && c.Arg(1) < labels.size() ? labels[(size_t)c.Arg(1)] : "?";
-        EXPECT_EQ(glyph, names[Row(v::gp, row).Real()]) << "row " << row;
+            if (c.name == "draw_text" && c.Arg(0) == 50 && c.Text(2) == label) labelY = c.Arg(1);
+        ASSERT_GE(labelY, 0) << "the row's label drawn";
+        ASSERT_EQ(glyphs.count(labelY), 1u) << "the row's cap and its glyph";
+        const DrawCall* glyph = &glyphs.at(labelY);
+        const double frame = glyph->Arg(1);
+        EXPECT_EQ(frame >= 0 && frame < labels.size() ? labels[(size_t)frame] : "?", names[Row(v::gp, row).Real()]);
+        EXPECT_EQ(glyph->Arg(4), 0.5);
+        EXPECT_GE(glyph->Arg(3) - half, labelY) << "not above its row";
+        EXPECT_LE(glyph->Arg(3) + half, labelY + 32) << "not into the next row";
+        EXPECT_LE(glyph->Arg(3), labelY + line) << "its middle within the label's line";
         ++shown;
     }
     EXPECT_GE(shown, 10) << "the page shows its rows";

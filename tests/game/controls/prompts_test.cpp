@@ -63,8 +63,8 @@ TEST_F(Prompts, KeyCapsByLabelLength) {
         // The arrows' glyph, a row of four, takes the cap of five letters.
         {"default menu keys", 38, 37, 40, 39, 39, -1, 4, 364, nullptr, 134},
         {"menu keys on WASD", 87, 65, 83, 68, 68, 0, 3, 300, "WASD", 114},
-        {"only the right arrow kept", 38, 37, 83, 39, 39, 1, 6, 300 - 84, "UpLftSRght", 174},
-        {"twelve characters", 38, 37, 161, 39, 39, -1, 6, 384, "UpLftrSHRght", 174},
+        {"only the right arrow kept", 38, 37, 83, 39, 39, 1, 6, 300 - 84, "UpLeftSRight", 174},
+        {"twelve characters", 38, 37, 161, 39, 39, -1, 6, 384, "UpLeftrSHRight", 174},
         {"a plain key", 38, 37, 40, 39, 32, -1, 2, 344, "SPC", 94},
         {"a letter", 38, 37, 40, 39, 74, 7, 0, 324, "J", 54},
     };
@@ -261,6 +261,11 @@ TEST_F(KeyButton, LabelsGlyphsAndBoxes) {
         {32774, true, true, nullptr, 6, 5, Colour(2), kGrey},
         {32780, false, false, nullptr, 17, 5, kWhite, 0},
         {"m_scroll", true, true, "SCROLL", -1, 7, kGrey, kGrey},
+        {13, false, false, "ENTER", -1, 7, kWhite, 0},
+        {27, false, false, "ESC", -1, 7, kWhite, 0},
+        {37, false, false, "LEFT", -1, 7, kWhite, 0},
+        {39, false, false, "RIGHT", -1, 7, kWhite, 0},
+        {40, false, false, "DOWN", -1, 7, kWhite, 0},
     };
     for (const Case& c : cases) {
         spy->Clear();
@@ -277,13 +282,22 @@ TEST_F(KeyButton, LabelsGlyphsAndBoxes) {
             EXPECT_EQ(texts[0].Text(2), c.text) << name;
             EXPECT_EQ(texts[0].colour, (uint32_t)c.textColour) << name;
             EXPECT_EQ(texts[0].halign, 1);
+            // On the middle of the face the cap shows above the next row's (rows stand 32 apart),
+            // and within it.
+            EXPECT_EQ(texts[0].valign, 1);
+            EXPECT_EQ(texts[0].Arg(1), 216) << name;
+            const int font = b::draw_get_font().Int();
+            b::draw_set_font(texts[0].font);
+            EXPECT_LE(b::string_width(c.text).Real(), 20 * c.boxFrame) << name << " within the cap's width";
+            EXPECT_LE(b::string_height(c.text).Real(), 32) << name << " within the face's height";
+            b::draw_set_font(font);
         } else {
             EXPECT_TRUE(texts.empty()) << name;
         }
         if (c.glyph >= 0) {
             EXPECT_EQ(sprites[1].Arg(0), Value(global[g::gpbtn][0]).Real());
             EXPECT_EQ(sprites[1].Arg(1), c.glyph) << name;
-            EXPECT_EQ(sprites[1].Arg(3), 205);
+            EXPECT_EQ(sprites[1].Arg(3), 216) << "on the face's middle";
             EXPECT_EQ(sprites[1].Arg(4), 0.5);
         }
         EXPECT_EQ(b::draw_get_halign(), Value(0));

@@ -199,7 +199,7 @@ TEST_F(LevelExchange, FromTheLoginToARaceOnTheLevelAndBack) {
     ASSERT_TRUE(Shows(si::mdef_main));
 
     // 4. The installed list asks for the installed level alone; its page says it is current, and
-    //    "Remove" takes it out of the party's level select.
+    //    "Remove" takes it off the list at once and out of the party's level select.
     Choose("button:get levels");
     ASSERT_TRUE(WaitForPage(si::mdef_modio_catalogue));
     Choose("button:installed");
@@ -212,12 +212,10 @@ TEST_F(LevelExchange, FromTheLoginToARaceOnTheLevelAndBack) {
     ASSERT_EQ(SubPage(), si::mdef_modio_item_menu);
     EXPECT_EQ(Lines(), std::vector<std::string>({"label:(UP TO DATE)", "button:Remove", "button:Open mod webpage", "back"}));
     Choose("button:Remove");
-    EXPECT_EQ(Lines(), std::vector<std::string>({"button:Install", "button:Open mod webpage", "back"}))
-        << "the page offers the install again";
+    ASSERT_EQ(SubPage(), -1) << "back on the list";
+    EXPECT_EQ(Lines(), std::vector<std::string>({"at 50,50", "label:NO LEVELS INSTALLED", "back"}));
     EXPECT_EQ(game.Global(g::dl_level_count), Value(0));
     EXPECT_FALSE(SaveExists("modio/mods/12345"));
-    Press(kBack);
-    ASSERT_EQ(SubPage(), -1);
     Press(kBack);
     ASSERT_TRUE(Shows(si::mdef_modio_catalogue));
     Press(kBack);

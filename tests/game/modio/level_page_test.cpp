@@ -592,6 +592,48 @@ TEST_F(LevelPage, RemoveDeletesTheFolderAndWithoutOneOnlyOffersTheInstall) {
     EXPECT_EQ(game.Global(g::dl_level_count), Value(1)) << "no index run";
 }
 
+// REMOVE on a level reached from the INSTALLED list takes it off that list at once, back on the list
+// without it, its counter and the ids it pages with; the last one removed leaves it saying so.
+TEST_F(LevelPage, RemoveTakesTheLevelOffTheInstalledListAtOnce) {
+    std::string other = Record("aa11");
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"12345", "777"}, {"\"docks\"", "\"quay\""}})
+        for (size_t at = other.find(from); at != std::string::npos; at = other.find(from, at + to.size()))
+            other.replace(at, from.size(), to);
+    Installed("aa11", "docks");
+    preset.push_back({"modio/mods/777/config.json", other});
+    preset.push_back({"modio/mods/777/data/level.dat", SavedFile("quay")});
+    service.Json("GET", kMods, 200,
+                 "{\"data\":[" + Record("aa11") + "," + other + "],\"result_offset\":0,\"result_count\":2,"
+                 "\"result_total\":2}");
+    Begin();
+    Choose("button:get levels");
+    Choose("button:installed");
+    ASSERT_TRUE(WaitForPage(si::mdef_modio_browse));
+    ASSERT_EQ(Lines(), std::vector<std::string>({"at 50,50", "label:LEVEL 1-2 / 2", "level:docks", "level:quay", "back"}));
+
+    Choose("level:docks");
+    game.Step(1);
+    ASSERT_EQ(SubPage(), si::mdef_modio_item_menu);
+    Choose("button:Remove");
+    EXPECT_FALSE(SaveExists(kDir));
+    EXPECT_EQ(SubPage(), -1) << "back on the list";
+    EXPECT_EQ(Lines(), std::vector<std::string>({"at 50,50", "label:LEVEL 1-1 / 1", "level:quay", "back"}));
+    EXPECT_EQ(Listed(), std::vector<std::string>({"777 quay / quay"}));
+    {
+        Frame frame("test", nullptr, nullptr);
+        Value filter = Value(global[g::_scr_modio_get_all_mods_filters])[0];
+        EXPECT_EQ(Value(filter[1]), Value("id"));
+        EXPECT_EQ(Value(Value(filter[2])[0]), Value(777)) << "a later page asks for what is installed now";
+        EXPECT_EQ(Value(filter[2]).Length(), 1);
+    }
+
+    Choose("level:quay");
+    game.Step(1);
+    Choose("button:Remove");
+    EXPECT_EQ(Lines(), std::vector<std::string>({"at 50,50", "label:NO LEVELS INSTALLED", "back"}));
+    EXPECT_EQ(game.Global(g::dl_level_count), Value(0));
+}
+
 // The frame in which the level's state changes already shows the buttons of its new state: the
 // one whose async stage puts the installed level in shows "(up to date)", "Remove" and the web
 // page's button; the one in which "Remove" is pressed shows "Install", and Up reaches the buttons.

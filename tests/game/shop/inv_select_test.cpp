@@ -1,5 +1,7 @@
 // The inventory cursor through the HUD's step with injected input: moves and their wrap, the
 // repeat timing of a held stick, the wheel, take-up in both modes and the saw's outline.
+#include <SDL2/SDL_gamecontroller.h>
+
 #include <algorithm>
 
 #include "panel_room.h"
@@ -96,6 +98,54 @@ TEST_F(InvSelect, HeldStickRepeats) {
     axis = -0.75;
     game.Step(40);
     EXPECT_TRUE(sends->Of(kBack).empty());
+}
+
+// A pad's shoulder buttons step the cursor a slot a press, RB forward and LB back, held or not;
+// beside a force field its player turns, where the stick turns the field, they still step it.
+TEST_F(InvSelect, ThePadsShoulderButtonsStepTheCursorAPress) {
+    const int pad = game.AttachController();
+    if (pad < 0) FAIL() << "no pad could be attached (SDL's virtual pads)";
+    Join(0, 600, 600, 2, pad);
+    MakePanels();
+    game.Step(4);
+    Value panel = Panel(0);
+    auto press = [&](int button, int hold) {
+        game.PadButton(pad, button, true);
+        game.Step(hold);
+        game.PadButton(pad, button, false);
+        game.Step(12);
+    };
+    struct Case {
+        const char* what;
+        int button, hold;
+        int selected;
+    };
+    const Case cases[] = {
+        {"RB", SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, 1, 1},
+        {"RB held a second: one slot", SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, 30, 2},
+        {"LB", SDL_CONTROLLER_BUTTON_LEFTSHOULDER, 1, 1},
+        {"LB again", SDL_CONTROLLER_BUTTON_LEFTSHOULDER, 1, 0},
+        {"LB from slot 0: the last slot", SDL_CONTROLLER_BUTTON_LEFTSHOULDER, 1, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        press(c.button, c.hold);
+        EXPECT_EQ(Var(panel, v::selected), Value(c.selected));
+    }
+    EXPECT_EQ(sends->Of(kMove).size(), 2u);
+    EXPECT_EQ(sends->Of(kBack).size(), 3u);
+
+    Value field = b::instance_create_layer(700, 600, "instances", o::obj_forcefield);
+    at(field)[v::builder] = 0;
+    game.Step(2);
+    sends->calls.clear();
+    game.PadAxis(pad, SDL_CONTROLLER_AXIS_RIGHTX, 32767);
+    game.Step(12);
+    game.PadAxis(pad, SDL_CONTROLLER_AXIS_RIGHTX, 0);
+    EXPECT_TRUE(sends->Of(kMove).empty()) << "the stick turns the field";
+    press(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, 1);
+    EXPECT_EQ(sends->Of(kMove).size(), 1u) << "RB by the field";
+    EXPECT_EQ(Var(panel, v::selected), Value(0));
 }
 
 // The wheel is read for the mouse's keyboard layout (69) only; a turn up gives the script a

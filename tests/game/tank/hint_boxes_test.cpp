@@ -145,13 +145,16 @@ gui_test::DrawnBox OnScreen(const Value& id) {
 
 class TankHintInBattle : public ::testing::TestWithParam<int> {};
 
+// A box nearer than this to a tank or a barrel sits on it.
+constexpr double kClearOfATank = 8;
+
 // Both players together: the round-start hint; the barrel turned one way to its end and held there
 // for five seconds (an idle hint came back four seconds after the last drive, and aiming was none);
 // left alone for five seconds, when the hint comes back over the turned barrel; turned back up and
 // left alone again; a charged shot fired, then alone; driven for a second, then alone; driven up to
 // each other, then alone, then each barrel lowered towards the other tank and left there. Every
-// frame a tank's hint is drawn, its box (the text box and its words) meets neither tank's box nor
-// either barrel's; and while its player aims it is not drawn at all.
+// frame a tank's hint is drawn, its box (the text box and its words) stands clear of both tanks'
+// boxes and both barrels'; and while its player aims it is not drawn at all.
 TEST_P(TankHintInBattle, NeverOverATankOrBarrel) {
     GameHarness game;
     int device = -1;
@@ -195,7 +198,7 @@ TEST_P(TankHintInBattle, NeverOverATankOrBarrel) {
                     const gui_test::DrawnBox body = OnScreen(t), barrel = OnScreen(at(t)[v::tankcanon]);
                     bool met = false;
                     for (const gui_test::DrawnBox& b : texts) {
-                        if (!b.Meets(body) && !b.Meets(barrel)) continue;
+                        if (!b.Meets(body, -kClearOfATank) && !b.Meets(barrel, -kClearOfATank)) continue;
                         over[p] += 1;
                         met = true;
                         if (first.empty())

@@ -145,7 +145,7 @@ TEST_F(TankOnItsTracks, TheHintNamesTheKeyThatRaisesTheBarrel) {
         at(tank)[v::info] = 0;
         at(pads)[v::showinfo] = 1;
         at(pads)[v::info] = 0;
-        EXPECT_EQ(Hint(tank), std::string("raise barrel: ") + (left ? "Rght" : "Lft"));
+        EXPECT_EQ(Hint(tank), std::string("raise barrel: ") + (left ? "Right" : "Left"));
         EXPECT_EQ(Hint(pads), std::string("raise barrel: stick ") + (left ? "right" : "left"));
         const int raise = left ? kRightArrow : kLeftArrow, lower = left ? kLeftArrow : kRightArrow;
         Value cannon = Cannon(tank);

@@ -188,7 +188,7 @@ TEST_F(Sequences, TheWreckingBallsLastStepNamesTheKeysThatFlyTheHelicopter) {
     };
     const Row rows[] = {
         {"the keyboard's keys", 69, 87, 65, 83, 68, "Fly with W A S D: the ball swings after the helicopter."},
-        {"remapped to the arrows", 69, 38, 37, 40, 39, "Fly with Up Lft Dwn Rght: the ball swings after the helicopter."},
+        {"remapped to the arrows", 69, 38, 37, 40, 39, "Fly with Up Left Down Right: the ball swings after the helicopter."},
         {"a pad", 0, 87, 65, 83, 68, "Fly with the left stick: the ball swings after the helicopter."},
     };
     const Value pad = global[g::playerpad][0];
