@@ -19,6 +19,22 @@ class HeldAcross : public CampaignDrive {
 protected:
     bool Waiting() const { return Value(game.Global(g::racestart)[0]) == Value(1); }
     int Tries() const { return Value(game.Global(g::retries)).Int(); }
+    Value Selected() { return Value(Value(game.Get(o::obj_menu, v::mr_current))[5]); }
+
+    // Drives the run held on to its finish and steps 60 frames into the result page with the
+    // control still held: the selection must not move, and the page must stand. Gives the
+    // selection the page opened with.
+    Value HeldIntoTheResultPage(const char* held) {
+        EXPECT_TRUE(StepUntil([&] { return Value(game.Global(g::finished)[0]) == Value(1); }, 40 * 30)) << "the finish";
+        EXPECT_TRUE(StepUntil([&] { return Count(o::obj_menu) == 1; }, 90)) << "the result page's buttons";
+        const Value first = Selected();
+        for (int k = 0; k < 60 && !HasFailure(); ++k) {
+            game.Step(1);
+            EXPECT_EQ(Selected(), first) << "the held " << held << " moved the selection " << k << " steps into the page";
+        }
+        EXPECT_EQ(Count(o::obj_game_summary_sp), 1) << "the page stands";
+        return first;
+    }
 };
 
 struct Restart {
@@ -88,15 +104,8 @@ TEST_F(HeldAcross, AStickHeldIntoTheResultPageMovesNothingOnIt) {
     }
     game.PadAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 30000);
     game.PadAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, 30000);
-    ASSERT_TRUE(StepUntil([&] { return Value(game.Global(g::finished)[0]) == Value(1); }, 40 * 30)) << "the finish";
-    ASSERT_TRUE(StepUntil([&] { return Count(o::obj_menu) == 1; }, 90)) << "the result page's buttons";
-    auto selected = [&] { return Value(Value(game.Get(o::obj_menu, v::mr_current))[5]); };
-    const Value first = selected();
-    for (int k = 0; k < 60; ++k) {
-        game.Step(1);
-        ASSERT_EQ(selected(), first) << "the held stick moved the selection " << k << " steps into the page";
-    }
-    EXPECT_EQ(Count(o::obj_game_summary_sp), 1) << "the page stands";
+    const Value first = HeldIntoTheResultPage("stick");
+    if (HasFailure()) return;
     game.PadAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 0);
     game.PadAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, 0);
     game.Step(3);
@@ -104,7 +113,7 @@ TEST_F(HeldAcross, AStickHeldIntoTheResultPageMovesNothingOnIt) {
     game.Step(2);
     game.PadAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, 0);
     game.Step(2);
-    EXPECT_NE(selected(), first) << "pushed again, the stick moves the selection";
+    EXPECT_NE(Selected(), first) << "pushed again, the stick moves the selection";
 }
 
 // Level 4 on the keyboard, driven with the drive key and with the Down arrow held as well, both
@@ -116,15 +125,8 @@ TEST_F(HeldAcross, AnArrowKeyHeldIntoTheResultPageMovesNothingOnIt) {
     if (IsSkipped() || HasFatalFailure()) return;
     game.KeyDown(kDKey);
     game.KeyDown(kDownArrow);
-    ASSERT_TRUE(StepUntil([&] { return Value(game.Global(g::finished)[0]) == Value(1); }, 40 * 30)) << "the finish";
-    ASSERT_TRUE(StepUntil([&] { return Count(o::obj_menu) == 1; }, 90)) << "the result page's buttons";
-    auto selected = [&] { return Value(Value(game.Get(o::obj_menu, v::mr_current))[5]); };
-    const Value first = selected();
-    for (int k = 0; k < 60; ++k) {
-        game.Step(1);
-        ASSERT_EQ(selected(), first) << "the held arrow moved the selection " << k << " steps into the page";
-    }
-    EXPECT_EQ(Count(o::obj_game_summary_sp), 1) << "the page stands";
+    const Value first = HeldIntoTheResultPage("arrow");
+    if (HasFailure()) return;
     game.KeyUp(kDownArrow);
     game.Step(3);
     game.KeyDown(kDownArrow);
@@ -132,7 +134,7 @@ TEST_F(HeldAcross, AnArrowKeyHeldIntoTheResultPageMovesNothingOnIt) {
     game.KeyUp(kDownArrow);
     game.KeyUp(kDKey);
     game.Step(2);
-    EXPECT_NE(selected(), first) << "pressed again, the arrow moves the selection";
+    EXPECT_NE(Selected(), first) << "pressed again, the arrow moves the selection";
 }
 
 }  // namespace

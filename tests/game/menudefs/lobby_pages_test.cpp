@@ -35,6 +35,14 @@ protected:
         return -1;
     }
     std::string Global(GlobalId var, int i) { return Value(game.Global(var)[i]).Text(); }
+    // A key pressed for a step with the text it types, then let go.
+    void Tap(int code, const char* text) {
+        game.KeyDown(code);
+        if (text) game.Type(text);
+        game.Step(1);
+        game.KeyUp(code);
+        game.Step(1);
+    }
 };
 
 TEST_F(LobbyPages, ThePartyGameEntersTheLobbyWithTheFirstLevelAndItsItems) {
@@ -297,13 +305,7 @@ TEST_F(LobbyPages, TypingReplacesADefaultNameAndRunsOnAfterAnOwnName) {
     Choose(IndexOf("button", "Player names"));
     ASSERT_TRUE(Shows(v::mr_names));
     ASSERT_EQ(Selected(), 1);
-    auto key = [&](int code, const char* text) {
-        game.KeyDown(code);
-        if (text) game.Type(text);
-        game.Step(1);
-        game.KeyUp(code);
-        game.Step(1);
-    };
+    auto key = [&](int code, const char* text) { Tap(code, text); };
     auto type = [&](const std::string& letters) {
         for (char c : letters) key(c, std::string(1, c).c_str());
     };
@@ -571,13 +573,7 @@ TEST_F(LobbyPages, ADefaultNameInAnyLanguageIsClearedByBackspaceAndReplacedByLet
     Choose(2);
     Choose(IndexOf("button", "Player names"));
     ASSERT_TRUE(Shows(v::mr_names));
-    auto key = [&](int code, const char* text) {
-        game.KeyDown(code);
-        if (text) game.Type(text);
-        game.Step(1);
-        game.KeyUp(code);
-        game.Step(1);
-    };
+    auto key = [&](int code, const char* text) { Tap(code, text); };
     struct Case {
         const char* what;
         int entry;
