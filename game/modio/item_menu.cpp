@@ -285,8 +285,9 @@ TSL_SCRIPT(__lf_mdef_modio_item_menu_zip_dl) {
         // A refused or cut download (an error status, a file past the download limit, a reply that
         // stopped): whatever arrived goes, and the level stays as it was. An error status's body
         // is the service's answer, and what it says is told.
+        // The download is written to the level's archive name (the reply's path is that name),
+        // so deleting it takes whatever arrived, a reply without a path included.
         Value said = is_undefined(path) ? Value() : ServiceAnswer(path);
-        if (!is_undefined(path) && b::file_exists(path)) b::file_delete(path);
         if (b::file_exists(modio::ArchivePath(id))) b::file_delete(modio::ArchivePath(id));
         Fail(id, "Download", DownloadReason(error, said));
         return 0;
