@@ -5,12 +5,12 @@
 
 namespace cars {
 
-// Sets up the pages of what player `nr`'s car of model `model` draws later than its first frame:
-// its damage stages and flames, its wreck's explosion, blast particles, debris and burning wheel,
-// and the helicopter it shows until a together race's first checkpoint (the rotor and, from model
-// 12, the overlay of the body taken). First drawn when the car lands in a race, is hurt or burns,
-// a page of them was set up in that frame (on a device that keeps pictures, some ten million
-// instructions of decoding in one frame).
-void PrefetchCarPictures(const tsl::Value& model, const tsl::Value& nr);
+// Sets up the pages of what a car of model `model` draws later than its first frame, or only
+// beside its body: its damage stages and flames, its wreck's explosion, blast particles, debris and
+// burning wheel, and the rotor of the helicopter it shows until a together race's first
+// checkpoint. First drawn in the intro frame that makes the cars, or when a hit or a fire lands in
+// the middle of a race, a page of them was set up in that frame (on a device that keeps pictures,
+// some ten million instructions of decoding in one frame).
+void PrefetchCarPictures(const tsl::Value& model);
 
 }  // namespace cars

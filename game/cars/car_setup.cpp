@@ -142,7 +142,7 @@ TSL_SCRIPT(create_wheels) {
     return 0;
 }
 
-void cars::PrefetchCarPictures(const Value& model, const Value& nr) {
+void cars::PrefetchCarPictures(const Value& model) {
     for (int stage = 0; stage < 7; ++stage) b::sprite_prefetch(global[g::carsprite][model][stage]);
     for (int sprite : effects::kCarFlameSprites) b::sprite_prefetch(sprite);
     for (ObjectId made : {o::obj_carexplosion, o::obj_burnwheel, o::obj_burnwheeltrac})
@@ -150,7 +150,6 @@ void cars::PrefetchCarPictures(const Value& model, const Value& nr) {
     for (int sprite : effects::kBlastParticleSprites) b::sprite_prefetch(sprite);
     b::sprite_prefetch(effects::kDebrisParticleSprite);
     if (build::Rotor rotor = build::RotorOf(model); rotor.sprite >= 0) b::sprite_prefetch(rotor.sprite);
-    if (model >= 12 && b::sprite_exists(global[g::oversprite][nr])) b::sprite_prefetch(global[g::oversprite][nr]);
 }
 
 TSL_SCRIPT(scr_init_car) {
@@ -160,7 +159,7 @@ TSL_SCRIPT(scr_init_car) {
     self[v::flying] = 1;
     self[v::sprite_index] = global[g::carsprite][self[v::cartype]][0];
     self[v::mask_index] = global[g::carmask][self[v::cartype]];
-    cars::PrefetchCarPictures(self[v::cartype], self[v::playernr]);
+    cars::PrefetchCarPictures(self[v::cartype]);
     self[v::tempcartype] = 0;
     self[v::turnend] = 0;
     self[v::expl] = -4;
