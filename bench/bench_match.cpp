@@ -54,6 +54,7 @@
 #include <string>
 #include <vector>
 
+#include "game/match/party_race.h"
 #include "game_bench.h"
 #include "sound_control_bench.h"
 
@@ -186,21 +187,7 @@ void MatchFrames(benchmark::State& state, const std::function<void()>& scene, co
         }
         game.Step(5);
     }
-    {
-        Frame frame("bench", nullptr, nullptr);
-        global[g::gamemode] = "alltogether";
-        global[g::tankgame] = 0;
-        // Long enough that the race outlasts the timed frames.
-        global[g::racetime] = 600;
-        global[g::gameroom] = kCourseRoom;
-        global[g::playercount] = 4;
-        for (int slot = 0; slot < 4; ++slot) {
-            global[g::playerpad][slot] = slot == 0 ? 69 : pads[slot - 1];
-            global[g::playeruid][slot] = global[g::g_rpc_net_local_uid];
-            global[g::player][slot] = -4;
-        }
-        global[g::room] = kCourseRoom;
-    }
+    match_test::EnterFirstCourse(pads);
     if (!game.StepToRoom(kCourseRoom, 10)) {
         state.SkipWithError("the game does not reach the first course");
         return;
@@ -249,15 +236,8 @@ void MatchFrames(benchmark::State& state, const std::function<void()>& scene, co
     }
     if (intro) game.KeyTap(kKeySpace);
     // The race starts and counts down; the start is released when every racer waits no more.
-    auto racing = [&] {
-        Frame frame("bench", nullptr, nullptr);
-        if (!(o::obj_control[v::race] == 1) || !(global[g::pause] == 0)) return false;
-        for (int slot = 0; slot < 4; ++slot)
-            if (!b::instance_exists(global[g::player][slot]) || global[g::racestart][slot] != 0) return false;
-        return true;
-    };
-    for (int frame = 0; frame < 600 && !racing(); ++frame) game.Step(1);
-    if (!racing()) {
+    for (int frame = 0; frame < 600 && !match_test::Racing(); ++frame) game.Step(1);
+    if (!match_test::Racing()) {
         state.SkipWithError("the race does not get past its count-down");
         return;
     }
@@ -1054,18 +1034,9 @@ bool LanFramesUntil(GameHarness& game, const std::function<bool()>& done) {
 // slots 0 and 1 the host's, 2 and 3 the joiner's, each peer's first on its keyboard and its second
 // on its pad; then into the course.
 void LanRace(double hostUid, int pad) {
-    Frame frame("bench", nullptr, nullptr);
-    global[g::gamemode] = "alltogether";
-    global[g::tankgame] = 0;
-    global[g::racetime] = 600;
-    global[g::gameroom] = kCourseRoom;
-    global[g::playercount] = 4;
-    for (int slot = 0; slot < 4; ++slot) {
-        global[g::playerpad][slot] = slot % 2 == 0 ? 69 : pad;
-        global[g::playeruid][slot] = slot < 2 ? hostUid : kLanJoinerUid;
-        global[g::player][slot] = -4;
-    }
-    global[g::room] = kCourseRoom;
+    const double keys = match_test::kKeyboardPad;
+    match_test::EnterFirstCourse({keys, (double)pad, keys, (double)pad},
+                                 {hostUid, hostUid, kLanJoinerUid, kLanJoinerUid});
 }
 
 // The course both peers build alike once in the course: BM_MatchFrame's parts, and above them the

@@ -1,5 +1,6 @@
 // The helicopter drawn in the room: the player's car with its wheels, the overlay of a body taken
 // for car types from 12, and the rotor turning above, in the player's colour.
+#include "build/copter_rotor.h"
 #include "game_code.h"
 
 using namespace tsl;
@@ -59,12 +60,20 @@ void DrawWheels(Inst& self, const Value& ct) {
     }
 }
 
-void DrawRotor(Inst& self, int sprite, double rise) {
-    b::draw_sprite_ext(sprite, self[v::img], self[v::x], self[v::y] - rise, self[v::image_xscale], 1,
+void DrawRotor(Inst& self, const build::Rotor& rotor) {
+    b::draw_sprite_ext(rotor.sprite, self[v::img], self[v::x], self[v::y] - rotor.rise, self[v::image_xscale], 1,
                        self[v::image_angle], global[g::playercolour][self[v::playernr]], self[v::image_alpha]);
 }
 
 }  // namespace
+
+build::Rotor build::RotorOf(const Value& ct) {
+    if (ct == 4 || ct == 1 || ct == 5 || ct == 16 || ct == 11) return {149, 6};
+    if (ct == 8) return {151, 20};
+    if (ct == 10) return {150, 0};
+    if (ct != 99) return {148, 9};
+    return {-1, 0};
+}
 
 TSL_SCRIPT(scr_draw_copter) {
     Value nr = self[v::playernr];
@@ -87,10 +96,6 @@ TSL_SCRIPT(scr_draw_copter) {
     // The rotor turns at 15 frames a second of game time whatever the room speed.
     if (self[v::img] < 2) self[v::img] += Value(15) / global[g::room_speed];
     else self[v::img] = 0;
-    Value ct = self[v::cartype];
-    if (ct == 4 || ct == 1 || ct == 5 || ct == 16 || ct == 11) DrawRotor(self, 149, 6);
-    else if (ct == 8) DrawRotor(self, 151, 20);
-    else if (ct == 10) DrawRotor(self, 150, 0);
-    else if (ct != 99) DrawRotor(self, 148, 9);
+    if (build::Rotor rotor = build::RotorOf(self[v::cartype]); rotor.sprite >= 0) DrawRotor(self, rotor);
     return 0;
 }

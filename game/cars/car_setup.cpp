@@ -2,6 +2,8 @@
 // sensors that ride on it.
 #include <cmath>
 
+#include "build/copter_rotor.h"
+#include "cars/car_pictures.h"
 #include "cars/tank_tracks.h"
 #include "effects/blast.h"
 #include "game_code.h"
@@ -140,23 +142,15 @@ TSL_SCRIPT(create_wheels) {
     return 0;
 }
 
-namespace {
-
-// What a car of the model draws only once a race has hurt it, its pages made ready with the car:
-// its damage stages and flames, and its wreck's explosion, blast particles, debris and burning
-// wheel. First drawn when a hit or a fire lands in the middle of a race, a page of them was set up
-// in that frame (on a device that keeps pictures, some ten million instructions of decoding in one
-// frame).
-void PrefetchDamagePictures(const Value& model) {
+void cars::PrefetchCarPictures(const Value& model) {
     for (int stage = 0; stage < 7; ++stage) b::sprite_prefetch(global[g::carsprite][model][stage]);
     for (int sprite : effects::kCarFlameSprites) b::sprite_prefetch(sprite);
     for (ObjectId made : {o::obj_carexplosion, o::obj_burnwheel, o::obj_burnwheeltrac})
         b::sprite_prefetch(b::object_get_sprite(made));
     for (int sprite : effects::kBlastParticleSprites) b::sprite_prefetch(sprite);
     b::sprite_prefetch(effects::kDebrisParticleSprite);
+    if (build::Rotor rotor = build::RotorOf(model); rotor.sprite >= 0) b::sprite_prefetch(rotor.sprite);
 }
-
-}  // namespace
 
 TSL_SCRIPT(scr_init_car) {
     self[v::flipping] = 0;
@@ -165,7 +159,7 @@ TSL_SCRIPT(scr_init_car) {
     self[v::flying] = 1;
     self[v::sprite_index] = global[g::carsprite][self[v::cartype]][0];
     self[v::mask_index] = global[g::carmask][self[v::cartype]];
-    PrefetchDamagePictures(self[v::cartype]);
+    cars::PrefetchCarPictures(self[v::cartype]);
     self[v::tempcartype] = 0;
     self[v::turnend] = 0;
     self[v::expl] = -4;

@@ -1,5 +1,6 @@
 // The particle controller: the one effect particle system, every shared particle type, the liquid
 // settings of the physics world, the hand-driven update of the effects and the liquid drawing.
+#include "effects/shards.h"
 #include "game_code.h"
 
 using namespace tsl;
@@ -133,7 +134,7 @@ TSL_EVENT(obj_ps, Create, 0) {
     global[g::magicstar_xl] = ShapeType(k::pt_shape_star, kWhite, {0.5, 0.9, 0, 0, 15, 45, 0, 360, 0, 2, 4, -0.3, 0.3, 1, 0.6});
     {
         Value t = PlainType({0.5, 1.0, 0, 0, 15, 90, 0, 360, 0, 8, 24, -0.3, 0.9, 1, 0});
-        b::part_type_sprite(t, 610, true, false, false);
+        b::part_type_sprite(t, effects::kGlassParticleSprite, true, false, false);
         b::part_type_colour1(t, kWhite);
         global[g::glasparticle] = t;
     }
@@ -219,7 +220,7 @@ TSL_EVENT(obj_ps, Draw, 0) {
         double sprite;
         int category;
     };
-    const Liquid liquids[] = {{g::sflags, 570, 4}, {g::gflags, 571, 7}, {g::wflags, 569, 10}};
+    const Liquid liquids[] = {{g::sflags, effects::kSnowParticleSprite, 4}, {g::gflags, 571, 7}, {g::wflags, 569, 10}};
     for (const Liquid& l : liquids)
         for (int frame = 0; frame < 3; ++frame)
             b::physics_particle_draw(global[l.mask], l.category + frame, l.sprite, frame);

@@ -1,6 +1,7 @@
 // Platforms: the plain blocks, the fake ones a player in the build phase sees through, the sliding
 // grey platform that comes back in at the far edge, and the ice platform that grows icicles under itself. Their bodies come with the
 // object data; the events only keep the part's bookkeeping, draw and move.
+#include "effects/shards.h"
 #include "game_code.h"
 
 using namespace tsl;
@@ -37,6 +38,16 @@ void FakeDraw() {
     if (o::obj_control[v::race] != 1 && b::place_meeting(self[v::x], self[v::y], o::obj_player)) alpha = 0.2;
     b::draw_sprite_ext(self[v::sprite_index], self[v::image_index], self[v::x], self[v::y], 1, 1, self[v::rot], 16777215,
                        alpha);
+}
+
+// What the ice platform's icicles draw, made ready with the platform: the icicle, grown a second
+// or more later, and what its hits and its end scatter, glass particles, ice shards and snow.
+// First drawn when an icicle grows or breaks off in the middle of a race, a page of them was set
+// up in that frame (on a device that keeps pictures, some ten million instructions of decoding).
+void PrefetchIciclePictures() {
+    for (ObjectId made : {o::obj_icicle, o::obj_ice_debris}) b::sprite_prefetch(b::object_get_sprite(made));
+    b::sprite_prefetch(effects::kGlassParticleSprite);
+    b::sprite_prefetch(effects::kSnowParticleSprite);
 }
 
 }  // namespace
@@ -148,6 +159,7 @@ TSL_EVENT(obj_platform_ice, Create, 0) {
     for (int i = 0; i < 6; ++i) self[v::postaken][i] = 0;
     self[v::builder] = -4;
     self[v::rot] = 0;
+    PrefetchIciclePictures();
 }
 
 TSL_EVENT(obj_platform_ice, Alarm, 0) {

@@ -188,6 +188,7 @@ bool CBackground::SetAlphaFromBackground(const CBackground* other) {
 }
 
 intptr_t CBackground::GetTexture() const { return entry ? (intptr_t)entry : (intptr_t)texture; }
+int CBackground::Slot() const { return entry ? entry->texture : texture; }
 
 void CBackground::DrawSimple(float x, float y) {
     if (entry) GR_PageEntry_DrawSimple(entry, x, y); else GR_Texture_DrawSimple(texture, x, y);

@@ -44,6 +44,8 @@ public:
     void ReleaseTexture();
     // The page entry's address when there is one, else the own texture id.
     intptr_t GetTexture() const;
+    // The texture slot its picture lies in (its page entry's page, or its own texture); -1 for none.
+    int Slot() const;
     // Whether the tile drawing can use this background (all of the grid geometry present).
     bool IsTileSet() const { return tileWidth > 0 && tileHeight > 0 && columns > 0 && framesPerTile > 0; }
 

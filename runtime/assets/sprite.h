@@ -194,6 +194,9 @@ public:
     // The frame's page entry address, or its texture id for a sprite made at run time; -1 for a
     // vector sprite or one without frames.
     intptr_t GetFrameTexture(int frame) const;
+    // The texture slot the frame's picture lies in (its page entry's page, or its own texture); -1
+    // for none.
+    int FrameSlot(int frame) const;
     // The picture's opaque rectangle in frame pixels {left, top, right, bottom}; all 0 out of range.
     SpriteBox GetFrameOpaqueRect(int frame) const;
 

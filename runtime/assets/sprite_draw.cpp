@@ -334,6 +334,12 @@ intptr_t CSprite::GetFrameTexture(int frame) const {
     return TextureOf(this, n);
 }
 
+int CSprite::FrameSlot(int frame) const {
+    if (frames && frames[frame]) return frames[frame]->texture;
+    if (textures && frame < textureCount) return textures[frame];
+    return -1;
+}
+
 SpriteBox CSprite::GetFrameOpaqueRect(int frame) const {
     SpriteBox box{0, 0, 0, 0};
     if (frame < 0 || frame >= frameCount || kind == SPRITE_SKELETON) return box;

@@ -9,6 +9,7 @@
 #include "assets/text_draw.h"
 #include "assets/particles.h"
 #include "assets/room_draw.h"
+#include "assets/room_pages.h"
 #include "core/collision.h"
 #include "core/console.h"
 #include "core/game_data.h"
@@ -208,6 +209,9 @@ void StartRoom(int index, bool gameStart) {
     PerformEvent_AllInstances(EV_OTHER, EV_OTHER_ROOM_START);
     room->RemoveDestroyedInstances();
     room->started = true;
+    // What the room shows is set up now rather than by its first frame's draws; a room left before
+    // its first frame shows nothing.
+    if (New_Room == ROOM_CHANGE_NONE) Room_ReadyPages(room);
 }
 
 void EndRoom(bool gameEnd) {

@@ -65,6 +65,9 @@ float GR_Texture_GetUVWidth(int id);
 float GR_Texture_GetUVHeight(int id);
 void GR_Texture_Free(int id);
 TextureEntry* GR_Texture_Preload(int id);
+// The slot's device texture set up now unless it stands ready (a page of the game data is decoded
+// then on a device that keeps pictures); nothing for a bad or free id.
+void GR_Texture_Ready(int id);
 void GR_Texture_SetPriority(int id, int priority);
 void GR_Texture_FlushAll(bool force);
 void TextureTable_Reset();

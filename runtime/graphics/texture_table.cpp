@@ -201,6 +201,11 @@ void GR_Texture_Free(int id) {
 TextureEntry* GR_Texture_Preload(int id) { return (id >= 0 && id < g_Count) ? g_Entries[id] : nullptr; }
 void GR_Texture_SetPriority(int, int) {}
 
+void GR_Texture_Ready(int id) {
+    TextureEntry* e = GR_Texture_GetEntry(id);
+    if (e && e->texture && !GR_D3D_IsResident(e->texture)) GR_D3D_PrefetchTexture(e->texture);
+}
+
 void GR_Texture_FlushAll(bool force) {
     for (DeviceTexture* t = GR_D3D_FirstTexture(); t; t = t->next)
         if (force || !(t->flags & DT_KEEP_ON_FLUSH)) GR_D3D_FlushTexture(t);

@@ -42,14 +42,6 @@ void Texture_Apply(int slot, TextureOp op) {
     else GR_D3D_FlushTexture(e->texture);
 }
 
-int SpriteFrameSlot(const CSprite* s, int frame) {
-    if (s->frames && s->frames[frame]) return s->frames[frame]->texture;
-    if (s->textures && frame < s->textureCount) return s->textures[frame];
-    return -1;
-}
-
-int BackgroundSlot(const CBackground* b) { return b->entry ? b->entry->texture : b->texture; }
-
 // ---- Sprite queries ----
 
 CSprite* ArgSprite(BuiltinArgs& a) { return Sprite_Get(a.Int(0)); }
@@ -506,7 +498,7 @@ void SkeletonPages(const char* builtin, const CSprite* s, int index) {
 }
 
 void SpriteTextures(const CSprite* s, TextureOp op) {
-    for (int i = 0; i < s->frameCount; ++i) Texture_Apply(SpriteFrameSlot(s, i), op);
+    for (int i = 0; i < s->frameCount; ++i) Texture_Apply(s->FrameSlot(i), op);
 }
 
 void SpriteSingle(BuiltinArgs& a, const char* builtin, TextureOp op) {
@@ -763,7 +755,7 @@ void BackgroundSingle(BuiltinArgs& a, const char* builtin, TextureOp op) {
         return;
     }
     if (op == TextureOp::Flush) GR_Batch_Flush();
-    Texture_Apply(BackgroundSlot(b), op);
+    Texture_Apply(b->Slot(), op);
     a.SetReal(0);
 }
 void F_BackgroundPrefetch(BuiltinArgs& a) { BackgroundSingle(a, "background_prefetch", TextureOp::Prefetch); }
@@ -773,7 +765,7 @@ void BackgroundMulti(BuiltinArgs& a, const char* builtin, TextureOp op) {
     MultiWalk(a, builtin, op, [builtin, op](int index) {
         CBackground* b = Background_Get(index);
         if (!b) Console_Debug("%s: Background id %d not found\n", builtin, index);
-        else Texture_Apply(BackgroundSlot(b), op);
+        else Texture_Apply(b->Slot(), op);
         return true;
     });
 }
