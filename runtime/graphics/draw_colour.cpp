@@ -69,6 +69,10 @@ HSV Colour_ToHSV(uint32_t colour) {
 }
 
 uint32_t Colour_Merge(uint32_t colour1, uint32_t colour2, float amount) {
+    // A colour merged with itself (a gradient's two ends alike, an outline's) is itself at any
+    // amount up to a thousand either way: each channel's two terms then sum to it within a
+    // twentieth, which rounds back to it.
+    if (colour1 == colour2 && std::fabs(amount) <= 1000.0f) return colour1 & 0xffffffu;
     uint32_t out = 0;
     for (int shift = 0; shift <= 16; shift += 8) {
         float c1 = (float)((colour1 >> shift) & 0xff), c2 = (float)((colour2 >> shift) & 0xff);

@@ -1,6 +1,10 @@
 // Colour words and the RGB/HSV conversions, through the builtins scripts call.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
+#include <vector>
+
 #include "drawing/drawing_test_support.h"
 #include "graphics/draw_colour.h"
 
@@ -55,6 +59,28 @@ TEST(Colours, MergeExtrapolatesAndWrapsWithinEachByte) {
     // Amount 2: 0 x (1 - 2) + 255 x 2 = 510, whose low byte is 254; -255 wraps to 1.
     EXPECT_EQ(Colour_Merge(0x000000, 0x0000ff, 2.0f), 0x0000feu);
     EXPECT_EQ(Colour_Merge(0x0000ff, 0x000000, 2.0f), 0x000001u);
+}
+
+// A colour merged with itself gives itself without the channel sums: they round back to it at every
+// byte and at amounts out to a thousand either way; beyond, or at no number, the sums decide.
+TEST(Colours, MergeOfAColourWithItselfIsItself) {
+    std::mt19937 random(1009);
+    std::vector<float> amounts = {0.0f, -0.0f, 1.0f, 0.5f, 1e-7f, 0.33333334f, 1.0000001f, -1.0f, 999.99994f, 1000.0f,
+                                  -1000.0f};
+    for (int i = 0; i < 400; ++i) amounts.push_back(std::uniform_real_distribution<float>(-1000.0f, 1000.0f)(random));
+    for (float t : amounts) {
+        for (uint32_t c = 0; c < 256; ++c) {
+            const float sum = (float)c * (1.0f - t) + (float)c * t;
+            ASSERT_EQ(std::nearbyint((double)sum), (double)c) << c << " at " << t;
+            const uint32_t colour = 0xAB000000u | c << 16 | (255 - c) << 8 | (c * 7 & 0xffu);
+            ASSERT_EQ(Colour_Merge(colour, colour, t), colour & 0xffffffu) << std::hex << colour << " at " << t;
+        }
+    }
+    EXPECT_EQ(Colour_Merge(0x0000ff, 0x0000ff, NAN), 0u) << "no number: each channel's sum is none, 0";
+    // Far out the low byte of the rounded sum, 77 x (1 - 3e9) + 77 x 3e9, which is not 77.
+    const float far = 3e9f, sum = 77.0f * (1.0f - far) + 77.0f * far;
+    ASSERT_NE(sum, 77.0f);
+    EXPECT_EQ(Colour_Merge(0x4d, 0x4d, far), (uint32_t)(int64_t)std::nearbyint((double)sum) & 0xffu);
 }
 
 TEST(Colours, HsvRoundTripsThePrimaries) {
