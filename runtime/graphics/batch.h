@@ -96,6 +96,14 @@ inline bool GR_Batch_TryReserve(int primitiveType, DeviceTexture* texture, int f
     }
     return false;
 }
+// The vertices GR_Batch_TryReserve would hand out at once under the key: 0 where it hands out none.
+inline uint32_t GR_Batch_Room(int primitiveType, DeviceTexture* texture, int format) {
+    const GR_BatchOpen& b = g_BatchOpen;
+    if (!g_BatchRecording && b.type == primitiveType && b.texture == texture && b.format == format && !b.noAppend &&
+        GPUState_DirtyCount == 0 && b.staged <= b.capacity)
+        return b.capacity - b.staged;
+    return 0;
+}
 // GR_Batch_Alloc, with the case of most draws inline: vertices that go on with the open batch,
 // which has room for them, while no state waits to be handed down and no recording is made. The
 // block handed out is the one GR_Batch_Alloc would hand out.

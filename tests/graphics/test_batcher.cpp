@@ -51,6 +51,40 @@ TEST_F(GraphicsBatcher, RunsOfTheSameKeyMergeAndAChangedKeyFlushes) {
     EXPECT_EQ(GR_Batch_TakeDrawCallCount(), 2);
 }
 
+// The room of the open batch is what it hands out at once, and what reserving it block by block
+// hands out in turn; a batch of another key, a batch under changed state and a recording have none.
+TEST_F(GraphicsBatcher, TheOpenBatchsRoomIsWhatItHandsOutInline) {
+    Quad(a);
+    const uint32_t room = GR_Batch_Room(PRIMITIVE_TRIANGLELIST, a, VERTEX_FORMAT_TEXTURED);
+    ASSERT_GE(room, 6u);
+    void* block = nullptr;
+    ASSERT_TRUE(GR_Batch_TryReserve(PRIMITIVE_TRIANGLELIST, a, VERTEX_FORMAT_TEXTURED, (int)room, &block));
+    EXPECT_EQ(GR_Batch_Room(PRIMITIVE_TRIANGLELIST, a, VERTEX_FORMAT_TEXTURED), 0u);
+    void* more = nullptr;
+    EXPECT_FALSE(GR_Batch_TryReserve(PRIMITIVE_TRIANGLELIST, a, VERTEX_FORMAT_TEXTURED, 1, &more)) << "full";
+    GR_Batch_Unreserve((int)room);
+    for (uint32_t k = 0; k + 6 <= room; k += 6)
+        ASSERT_EQ(GR_Batch_Reserve(PRIMITIVE_TRIANGLELIST, a, VERTEX_FORMAT_TEXTURED, 6),
+                  (void*)((VertexTextured*)block + k))
+            << "block " << k / 6;
+    GR_Batch_Unreserve((int)(room / 6 * 6));
+    EXPECT_EQ(GR_Batch_Room(PRIMITIVE_TRIANGLELIST, a, VERTEX_FORMAT_TEXTURED), room);
+    EXPECT_EQ(GR_Batch_Room(PRIMITIVE_TRIANGLELIST, b, VERTEX_FORMAT_TEXTURED), 0u) << "another texture";
+    EXPECT_EQ(GR_Batch_Room(PRIMITIVE_TRIANGLESTRIP, a, VERTEX_FORMAT_TEXTURED), 0u) << "another primitive";
+    GPUState_SetRenderState(RS_ALPHABLENDENABLE, 0);
+    EXPECT_EQ(GR_Batch_Room(PRIMITIVE_TRIANGLELIST, a, VERTEX_FORMAT_TEXTURED), 0u) << "state to hand down";
+    GR_Batch_Flush();
+    GPUState_SetRenderState(RS_ALPHABLENDENABLE, 1);
+    GR_Batch_Flush();
+    Quad(a);
+    BatchRecording* recording = GR_Batch_NewRecording();
+    ASSERT_TRUE(GR_Batch_BeginRecording(recording));
+    EXPECT_EQ(GR_Batch_Room(PRIMITIVE_TRIANGLELIST, a, VERTEX_FORMAT_TEXTURED), 0u) << "while recording";
+    GR_Batch_EndRecording();
+    GR_Batch_FreeRecording(recording);
+    EXPECT_GT(GR_Batch_Room(PRIMITIVE_TRIANGLELIST, a, VERTEX_FORMAT_TEXTURED), 0u);
+}
+
 TEST_F(GraphicsBatcher, StripsAndFansAreNeverAppendedTo) {
     Strip(a);
     Strip(a);
