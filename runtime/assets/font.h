@@ -46,6 +46,22 @@ struct FontLineLayout {
     std::vector<FontPlainGlyph> plainGlyphs;
 };
 
+// A line of Draw laid out once, to be drawn at any number of places, in the steps Draw takes at a
+// place: the line's top is the place less the scaled ascender and the one-pixel border; a glyph's
+// left edge is the pen plus its scaled offset less the border, its right and bottom edges those
+// plus the texel inset and its scaled width and height, the outer edges then less the inset; the
+// pen moves on by the scaled advance.
+struct FontDrawnGlyph {
+    float offset, width, height, advance;
+    float u0, v0, u1, v1;
+};
+struct FontDrawnLine {
+    DeviceTexture* texture = nullptr;
+    float ascent = 0, inset = 0;
+    uint32_t colours[4] = {0, 0, 0, 0};
+    std::vector<FontDrawnGlyph> glyphs;
+};
+
 class CFontTZ {
 public:
     char* name = nullptr;          // face or file name (owned)
@@ -116,6 +132,9 @@ public:
     // looked up here: a rasterised font's must be on its page already for the layout to stay true.
     bool LayOutTransformedColour(const uint32_t* characters, float xscale, float yscale, float angle, uint32_t c1,
                                  uint32_t c2, uint32_t c3, uint32_t c4, float alpha, FontLineLayout* layout);
+    // The line of Draw laid out in the same way; false for a sprite font and a font without its
+    // picture.
+    bool LayOut(const uint32_t* characters, uint32_t colour, float alpha, FontDrawnLine* line);
 
     // Frees the glyph page texture (at graphics shut-down).
     void ReleaseTexture();
@@ -176,6 +195,13 @@ int64_t Font_RasterisedGlyphCount();
 
 // The quads DrawTransformedColour writes at (x, y), from its layout.
 void Font_DrawLaidOut(const FontLineLayout& layout, float x, float y);
+// Font_DrawLaidOut at each of `penCount` pens in turn (x, y pairs), pen k drawing
+// lines[k % lineCount]: the copies of a text of several lines go one after another, each line by
+// line. The same vertices in the same order; where the open batch has room for all that is left,
+// it is taken at once.
+void Font_DrawLaidOutAt(const FontLineLayout* const* lines, int lineCount, const float* pens, int penCount);
+// CFontTZ::Draw at each pen in turn from its laid-out lines, in the same way.
+void Font_DrawAt(const FontDrawnLine* const* lines, int lineCount, const float* pens, int penCount);
 
 int UTF32_Length(const uint32_t* characters);
 

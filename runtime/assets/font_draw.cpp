@@ -1,6 +1,8 @@
 // Drawing one line of a font: quads of glyph images from the font's picture (a page entry or the
 // font's own glyph page), or sprite frames for a sprite font.
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "assets/font.h"
 #include "assets/font_private.h"
@@ -328,6 +330,28 @@ bool CFontTZ::LayOutTransformedColour(const uint32_t* characters, float sx, floa
     return true;
 }
 
+bool CFontTZ::LayOut(const uint32_t* characters, uint32_t colour, float alpha, FontDrawnLine* line) {
+    line->glyphs.clear();
+    if (!characters || spriteIndex >= 0) return false;
+    const GlyphSource source = SourceOf(this);
+    if (!source.texture) return false;
+    const float sx = xscale, sy = yscale, t = texelInset;
+    line->texture = source.texture->texture;
+    line->ascent = (float)ascenderOffset * sy;
+    line->inset = t;
+    Draw_GetCornerColours(colour, alpha, line->colours);
+    for (const uint32_t* c = characters; *c; ++c) {
+        const FontGlyph* g = FindGlyph(*c);
+        if (!g) continue;
+        float uv[4];
+        GlyphUVs(source, *g, t, uv);
+        line->glyphs.push_back(FontDrawnGlyph{(float)g->offset * sx, (float)(g->width + 2) * sx,
+                                              (float)(g->height + 2) * sy, (float)g->shift * sx, uv[0], uv[1], uv[2],
+                                              uv[3]});
+    }
+    return true;
+}
+
 namespace {
 // WriteGlyphQuad for a quad neither turned nor moved: its corners' terms are 0 and its width
 // across, 0 and its height down.
@@ -412,4 +436,166 @@ void Font_DrawLaidOut(const FontLineLayout& layout, float x, float y) {
         x += g->advanceX;
         y -= g->advanceY;
     }
+}
+
+namespace {
+// The quads of the lines drawn at many pens at once are written from stamps: the six vertices of
+// each glyph's quad with all but their places (texture coordinates, colours, the depth), as
+// Sprite_WriteQuadInto writes them, the places left 0. Reused from call to call, so that drawing
+// allocates nothing once they have grown.
+std::vector<VertexTextured> g_stamps;
+std::vector<size_t> g_stampsOf;
+
+void AddStamp(float depth, float u0, float v0, float u1, float v1, const uint32_t* colours) {
+    const VertexTextured at[6] = {{u0, v0, colours[0], 0, 0, depth}, {u1, v0, colours[1], 0, 0, depth},
+                                  {u1, v1, colours[2], 0, 0, depth}, {u1, v1, colours[2], 0, 0, depth},
+                                  {u0, v1, colours[3], 0, 0, depth}, {u0, v0, colours[0], 0, 0, depth}};
+    g_stamps.insert(g_stamps.end(), at, at + 6);
+}
+
+// A stamp's quad with the corners (x0, y0) top-left to (x1, y1) bottom-right: the bytes of
+// Sprite_WriteQuadInto for that rectangle.
+__attribute__((always_inline)) inline void Stamp(VertexTextured* v, const VertexTextured* stamp, float x0, float y0,
+                                                 float x1, float y1) {
+    memcpy(v, stamp, 6 * sizeof(VertexTextured));
+    // Top-left, top-right, bottom-right twice, bottom-left, top-left.
+    v[0].x = x0, v[0].y = y0;
+    v[1].x = x1, v[1].y = y0;
+    v[2].x = x1, v[2].y = y1;
+    v[3].x = x1, v[3].y = y1;
+    v[4].x = x0, v[4].y = y1;
+    v[5].x = x0, v[5].y = y0;
+}
+
+// The two short forms drawn at many pens: a pen's line is begun (Start), and each of its quads in
+// turn gives its corners and moves the pen on (Next).
+struct LaidOutForm {
+    using Line = FontLineLayout;
+    struct Pen {
+        float x, y;
+    };
+    static int64_t Quads(const Line& l) { return (int64_t)l.plainGlyphs.size(); }
+    static void Stamps(const Line& l, float depth) {
+        for (const FontPlainGlyph& g : l.plainGlyphs) AddStamp(depth, g.u0, g.v0, g.u1, g.v1, g.colours);
+    }
+    // As Font_DrawLaidOut and WritePlainQuad take them.
+    static Pen Start(const Line& l, float x, float y) { return Pen{x - l.liftX, y - l.liftY}; }
+    __attribute__((always_inline)) static void Next(const Line& l, int64_t j, Pen* pen, float* x0, float* y0,
+                                                    float* x1, float* y1) {
+        const FontPlainGlyph& g = l.plainGlyphs[(size_t)j];
+        const float gx = pen->x + g.offsetX, gy = pen->y - g.offsetY;
+        *x0 = gx + 0.0f;
+        *y0 = gy + 0.0f;
+        *x1 = gx + g.width;
+        *y1 = gy + g.height;
+        pen->x += g.advanceX;
+        pen->y -= g.advanceY;
+    }
+};
+
+struct DrawnForm {
+    using Line = FontDrawnLine;
+    // The line's top less the inset, and the top plus the inset to which a glyph's height is added.
+    struct Pen {
+        float x, top, below;
+    };
+    static int64_t Quads(const Line& l) { return (int64_t)l.glyphs.size(); }
+    static void Stamps(const Line& l, float depth) {
+        for (const FontDrawnGlyph& g : l.glyphs) AddStamp(depth, g.u0, g.v0, g.u1, g.v1, l.colours);
+    }
+    // As DrawPlain takes them.
+    static Pen Start(const Line& l, float x, float y) {
+        const float top = y - l.ascent - 1;
+        return Pen{x, top - l.inset, top + l.inset};
+    }
+    __attribute__((always_inline)) static void Next(const Line& l, int64_t j, Pen* pen, float* x0, float* y0,
+                                                    float* x1, float* y1) {
+        const FontDrawnGlyph& g = l.glyphs[(size_t)j];
+        const float left = pen->x + g.offset - 1;
+        *x0 = left - l.inset;
+        *x1 = left + l.inset + g.width;
+        *y0 = pen->top;
+        *y1 = pen->below + g.height;
+        pen->x += g.advance;
+    }
+};
+
+// The vertices of the quads of every pen's line in turn (pen k drawing lines[k % lineCount]), all
+// from one texture, reserved as reserving each quad alone in turn would: as many as the open batch
+// has room for at once, then one through GR_Batch_Alloc, which sends or moves the batch on.
+template <typename Form>
+void StampAtPens(const typename Form::Line* const* lines, int lineCount, const float* pens, int penCount,
+                 DeviceTexture* texture) {
+    using Line = typename Form::Line;
+    int64_t left = 0;
+    for (int k = 0, i = 0; k < penCount; ++k, i = i + 1 == lineCount ? 0 : i + 1) left += Form::Quads(*lines[i]);
+    if (left <= 0) return;
+    g_stamps.clear();
+    g_stampsOf.clear();
+    const float depth = Graphics_GetDepth();
+    for (int n = 0; n < lineCount; ++n) {
+        g_stampsOf.push_back(g_stamps.size());
+        Form::Stamps(*lines[n], depth);
+    }
+    // The next quad: glyph j of pen k's line i.
+    int k = 0, i = 0;
+    int64_t j = 0;
+    typename Form::Pen pen = Form::Start(*lines[0], pens[0], pens[1]);
+    while (left > 0) {
+        int64_t n = (int64_t)GR_Batch_Room(PRIMITIVE_TRIANGLELIST, texture, VERTEX_FORMAT_TEXTURED) / 6;
+        if (n > left) n = left;
+        void* block = nullptr;
+        if (n <= 0 || !GR_Batch_TryReserve(PRIMITIVE_TRIANGLELIST, texture, VERTEX_FORMAT_TEXTURED, (int)(6 * n), &block)) {
+            n = 1;
+            block = GR_Batch_Alloc(PRIMITIVE_TRIANGLELIST, texture, VERTEX_FORMAT_TEXTURED, 6);
+        }
+        left -= n;
+        VertexTextured* v = (VertexTextured*)block;
+        while (n > 0) {
+            const Line& l = *lines[i];
+            const int64_t quads = Form::Quads(l);
+            const int64_t m = quads - j < n ? quads - j : n;
+            const VertexTextured* stamp = g_stamps.data() + g_stampsOf[(size_t)i] + 6 * j;
+            for (int64_t end = j + m; j < end; ++j, v += 6, stamp += 6) {
+                float x0, y0, x1, y1;
+                Form::Next(l, j, &pen, &x0, &y0, &x1, &y1);
+                Stamp(v, stamp, x0, y0, x1, y1);
+            }
+            n -= m;
+            // On to the next pen with a quad.
+            while (j == Form::Quads(*lines[i]) && k + 1 < penCount) {
+                ++k;
+                i = i + 1 == lineCount ? 0 : i + 1;
+                j = 0;
+                pen = Form::Start(*lines[i], pens[2 * k], pens[2 * k + 1]);
+            }
+        }
+    }
+}
+}  // namespace
+
+void Font_DrawLaidOutAt(const FontLineLayout* const* lines, int lineCount, const float* pens, int penCount) {
+    if (lineCount <= 0 || penCount <= 0) return;
+    // At once only lines in short, all from one picture; else each pen's line on its own.
+    DeviceTexture* texture = lines[0]->plain ? lines[0]->glyphs[0].quad.texture : nullptr;
+    for (int i = 0; i < lineCount && texture; ++i)
+        if (!lines[i]->plain || lines[i]->glyphs[0].quad.texture != texture) texture = nullptr;
+    if (texture) {
+        StampAtPens<LaidOutForm>(lines, lineCount, pens, penCount, texture);
+        return;
+    }
+    for (int k = 0, i = 0; k < penCount; ++k, i = i + 1 == lineCount ? 0 : i + 1)
+        Font_DrawLaidOut(*lines[i], pens[2 * k], pens[2 * k + 1]);
+}
+
+void Font_DrawAt(const FontDrawnLine* const* lines, int lineCount, const float* pens, int penCount) {
+    if (lineCount <= 0 || penCount <= 0) return;
+    bool oneTexture = true;
+    for (int i = 0; i < lineCount; ++i) oneTexture = oneTexture && lines[i]->texture == lines[0]->texture;
+    if (oneTexture) {
+        StampAtPens<DrawnForm>(lines, lineCount, pens, penCount, lines[0]->texture);
+        return;
+    }
+    for (int k = 0, i = 0; k < penCount; ++k, i = i + 1 == lineCount ? 0 : i + 1)
+        StampAtPens<DrawnForm>(&lines[i], 1, &pens[2 * k], 1, lines[i]->texture);
 }

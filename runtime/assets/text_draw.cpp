@@ -317,6 +317,36 @@ struct LaidOutLine {
     FontLineLayout layout;
 };
 std::vector<LaidOutLine> g_laidOut;
+// The lines of Text_DrawAt, laid out, with their indents.
+struct DrawnLine {
+    bool drawn;
+    float indent;
+    FontDrawnLine line;
+};
+std::vector<DrawnLine> g_drawnLines;
+// The pens of every copy's drawn lines, in the order they are drawn, and those lines.
+std::vector<float> g_pens;
+std::vector<const FontLineLayout*> g_penLayouts;
+std::vector<const FontDrawnLine*> g_penLines;
+
+// Copies drawn alone, each by `drawOne(k)`, while the lines have a glyph not on its page: a copy
+// that gives a rasterised glyph its place on the page is drawn alone, each glyph found just before
+// its quad is written (a cell taken may send the batch). A copy that finds every glyph on the page
+// leaves the page as it was, and so would the copies after it: they are the same quads at other
+// places. Gives the first copy not drawn.
+template <typename DrawOne>
+int CopiesUntilReady(CFontTZ* font, int count, DrawOne drawOne) {
+    bool ready = true;
+    for (int i = 0; i < g_lines.count && ready; ++i) ready = font->GlyphsReady(g_lines.Line(i));
+    int k = 0;
+    while (!ready && k < count) {
+        const int64_t rasterised = Font_RasterisedGlyphCount();
+        drawOne(k);
+        ++k;
+        ready = Font_RasterisedGlyphCount() == rasterised;
+    }
+    return k;
+}
 
 }  // namespace
 
@@ -348,20 +378,10 @@ void Text_DrawTransformedColourAt(const float* places, int count, const char* te
     CFontTZ* font = Text_FontInUse();
     if (!font || !text || count <= 0) return;
     SplitShared(text, width);
-    bool ready = true;
-    for (int i = 0; i < g_lines.count && ready; ++i) ready = font->GlyphsReady(g_lines.Line(i));
-    // A copy that gives a rasterised glyph its place on the page is drawn alone, each glyph found
-    // just before its quad is written (a cell taken may send the batch). A copy that finds every
-    // glyph on the page leaves the page as it was, and so would the copies after it: they are the
-    // same quads at other places.
-    int k = 0;
-    while (!ready && k < count) {
-        const int64_t rasterised = Font_RasterisedGlyphCount();
-        Text_DrawTransformedColour(places[2 * k], places[2 * k + 1], text, separation, width, xscale, yscale, angle,
-                                   c1, c2, c3, c4, alpha);
-        ++k;
-        ready = Font_RasterisedGlyphCount() == rasterised;
-    }
+    int k = CopiesUntilReady(font, count, [&](int n) {
+        Text_DrawTransformedColour(places[2 * n], places[2 * n + 1], text, separation, width, xscale, yscale, angle, c1,
+                                   c2, c3, c4, alpha);
+    });
     if (k >= count) return;
     SplitShared(text, width);
     const LineSteps s = StepsOf(font, separation, xscale, yscale, angle);
@@ -382,16 +402,68 @@ void Text_DrawTransformedColourAt(const float* places, int count, const char* te
             return;
         }
     }
+    g_penLayouts.clear();
+    for (int i = 0; i < g_lines.count; ++i)
+        if (g_laidOut[(size_t)i].drawn) g_penLayouts.push_back(&g_laidOut[(size_t)i].layout);
+    g_pens.clear();
     for (; k < count; ++k) {
         float x = places[2 * k], y = places[2 * k + 1];
         StartLines(s, &x, &y);
         for (int i = 0; i < g_lines.count; ++i) {
             const LaidOutLine& l = g_laidOut[(size_t)i];
-            if (l.drawn) Font_DrawLaidOut(l.layout, x + l.indentX, y - l.indentY);
+            if (l.drawn) {
+                g_pens.push_back(x + l.indentX);
+                g_pens.push_back(y - l.indentY);
+            }
             x += s.dx;
             y += s.dy;
         }
     }
+    Font_DrawLaidOutAt(g_penLayouts.data(), (int)g_penLayouts.size(), g_pens.data(), (int)(g_pens.size() / 2));
+}
+
+void Text_DrawAt(const float* places, int count, const char* text, int separation, int width) {
+    TimingMarkerScope marker(0x00FFFF00u, "Text");
+    CFontTZ* font = Text_FontInUse();
+    if (!font || !text || count <= 0) return;
+    SplitShared(text, width);
+    int k = CopiesUntilReady(font, count,
+                             [&](int n) { Text_Draw(places[2 * n], places[2 * n + 1], text, separation, width); });
+    if (k >= count) return;
+    SplitShared(text, width);
+    if (separation < 0) separation = font->GetLineHeight();
+    const float shift = VerticalShift(separation, g_lines.count);
+    const uint32_t colour = Draw_GetColour() & 0xFFFFFF;
+    const float alpha = Draw_GetAlpha();
+    if ((int)g_drawnLines.size() < g_lines.count) g_drawnLines.resize((size_t)g_lines.count);
+    g_penLines.clear();
+    for (int i = 0; i < g_lines.count; ++i) {
+        const uint32_t* line = g_lines.Line(i);
+        DrawnLine& l = g_drawnLines[(size_t)i];
+        l.drawn = *line != 0;
+        if (!l.drawn) continue;
+        l.indent = AlignOffset(font, line);
+        if (!font->LayOut(line, colour, alpha, &l.line)) {
+            // Only the font's own drawing draws it.
+            for (; k < count; ++k) Text_Draw(places[2 * k], places[2 * k + 1], text, separation, width);
+            return;
+        }
+        g_penLines.push_back(&l.line);
+    }
+    g_pens.clear();
+    for (; k < count; ++k) {
+        const float x = places[2 * k];
+        float y = places[2 * k + 1] - shift;
+        for (int i = 0; i < g_lines.count; ++i) {
+            const DrawnLine& l = g_drawnLines[(size_t)i];
+            if (l.drawn) {
+                g_pens.push_back(x + l.indent);
+                g_pens.push_back(y);
+            }
+            y += (float)separation;
+        }
+    }
+    Font_DrawAt(g_penLines.data(), (int)g_penLines.size(), g_pens.data(), (int)(g_pens.size() / 2));
 }
 
 int Text_GetWidth(const char* text, int, int width) {

@@ -52,6 +52,8 @@ void Text_DrawTransformedColour(float x, float y, const char* text, int separati
 void Text_DrawTransformedColourAt(const float* places, int count, const char* text, int separation, int width,
                                   float xscale, float yscale, float angle, uint32_t c1, uint32_t c2, uint32_t c3,
                                   uint32_t c4, float alpha);
+// Text_Draw at each of `count` places in turn, in the same way.
+void Text_DrawAt(const float* places, int count, const char* text, int separation, int width);
 // The widest line (separation is not used).
 int Text_GetWidth(const char* text, int separation, int width);
 int Text_GetHeight(const char* text, int separation, int width);

@@ -12,6 +12,7 @@
 #include "assets/font_private.h"
 #include "graphics/batch.h"
 #include "graphics/device_texture.h"
+#include "graphics/draw_state.h"
 #include "sprite_test_support.h"
 
 namespace {
@@ -269,10 +270,11 @@ TEST(FontGlyphs, RunsOfGlyphQuadsDrawAsGlyphByGlyph) {
 }
 
 // A text drawn at many places at once (an outline ring's copies) gives the device what drawing it
-// at each place in turn gives, draw for draw and byte for byte: in a font of the data file (a glyph
-// trimmed at the page's edge among them), in fonts rasterised at run time on a large page and on
-// a page too small for a line (cells go to other glyphs within one copy), and in a sprite font;
-// over broken lines, every alignment, turned and scaled, in gradients, at places that cross
+// at each place in turn gives, draw for draw and byte for byte, in the transformed form with its
+// colours and in the plain form in the draw colour: in a font of the data file (a glyph trimmed at
+// the page's edge among them), in fonts rasterised at run time on a large page and on a page too
+// small for a line (cells go to other glyphs within one copy), in a sprite font and in the default
+// font; over broken lines, every alignment, turned and scaled, in gradients, at places that cross
 // powers of two (where adding an offset rounds), between sprites of another picture, across frames
 // and batches filled to their end, and while the batcher records.
 TEST(FontGlyphs, ATextDrawnAtManyPlacesAtOnceDrawsAsAtEachPlaceInTurn) {
@@ -300,7 +302,7 @@ TEST(FontGlyphs, ATextDrawnAtManyPlacesAtOnceDrawsAsAtEachPlaceInTurn) {
         const int cramped = Font_Add("sans.ttf", 24, false, false, 32, 127);
         Font_DefaultTextureSize = 1024;
         const int sprites = Font_AddSpriteExt(1, "AB", true, 1);
-        const int fonts[] = {0, large, cramped, sprites};
+        const int fonts[] = {0, large, cramped, sprites, -1};
         CSprite* sprite = Sprite_Get(0);
         if (!sprite || !Font_Get(large) || !Font_Get(cramped)) return out;
         const int64_t rasterisedBefore = Font_RasterisedGlyphCount();
@@ -311,7 +313,7 @@ TEST(FontGlyphs, ATextDrawnAtManyPlacesAtOnceDrawsAsAtEachPlaceInTurn) {
         const float angles[] = {0, 0, 0, 30, -90, 0.00001f, 200};
         std::vector<float> places;
         for (int round = 0; round < 240; ++round) {
-            Text_SetFont(fonts[pick(4)]);
+            Text_SetFont(fonts[pick(5)]);
             Text_SetHAlign(pick(3));
             Text_SetVAlign(pick(3));
             std::string text;
@@ -334,13 +336,23 @@ TEST(FontGlyphs, ATextDrawnAtManyPlacesAtOnceDrawsAsAtEachPlaceInTurn) {
                 ~Kept() { GR_Batch_FreeRecording(r); }
             } kept;
             const bool recording = pick(6) == 0 && GR_Batch_BeginRecording(kept.r);
-            if (atOnce) {
+            // Every third ring in the plain form, in the draw colour and alpha.
+            const bool plain = pick(3) == 0;
+            Draw_SetColour(top);
+            Draw_SetAlpha(alpha);
+            if (atOnce && plain) {
+                Text_DrawAt(places.data(), count, text.c_str(), -1, -1);
+            } else if (atOnce) {
                 Text_DrawTransformedColourAt(places.data(), count, text.c_str(), -1, -1, xscale, yscale, angle, top, top,
                                              bottom, bottom, alpha);
             } else {
-                for (int k = 0; k < count; ++k)
-                    Text_DrawTransformedColour(places[2 * k], places[2 * k + 1], text.c_str(), -1, -1, xscale, yscale,
-                                               angle, top, top, bottom, bottom, alpha);
+                for (int k = 0; k < count; ++k) {
+                    if (plain)
+                        Text_Draw(places[2 * k], places[2 * k + 1], text.c_str(), -1, -1);
+                    else
+                        Text_DrawTransformedColour(places[2 * k], places[2 * k + 1], text.c_str(), -1, -1, xscale,
+                                                   yscale, angle, top, top, bottom, bottom, alpha);
+                }
             }
             if (recording && GR_Batch_EndRecording()) GR_Batch_Replay(kept.r);
             if (pick(4) == 0) Font_AdvanceFrame();
@@ -357,7 +369,8 @@ TEST(FontGlyphs, ATextDrawnAtManyPlacesAtOnceDrawsAsAtEachPlaceInTurn) {
         }
         out.rasterised = Font_RasterisedGlyphCount() - rasterisedBefore;
         Font_Init();
-        Text_Reset();
+        // The default font too is made anew by the next way, on its display.
+        Text_Shutdown();
         return out;
     };
     const Drawn atOnce = drawn(true), inTurn = drawn(false);
