@@ -180,6 +180,23 @@ private:
 // A step that would take very many copies is left to the calls, which hold no places.
 constexpr size_t kMostCopies = 1024;
 
+// The places x + lengthdir_x(distance, a), y + lengthdir_y(distance, a) for a from 0 by step while
+// below 360, each as a drawing builtin takes its arguments; null for a number of no plain kind or
+// for very many places.
+const std::vector<float>* PlacesOf(const Value& x, const Value& y, const Value& distance, const Value& step) {
+    static RingPlaces* kept = new RingPlaces;
+    const Value numbers[4] = {x, y, distance, step};
+    return kept->For(numbers, [&](std::vector<float>* out) {
+        for (Value a = 0; a < 360; a += step) {
+            if (out->size() >= 2 * kMostCopies) return false;
+            Value px = x + b::lengthdir_x(distance, a), py = y + b::lengthdir_y(distance, a);
+            out->push_back(Arg_GetFloat(&px.Raw(), 0));
+            out->push_back(Arg_GetFloat(&py.Raw(), 0));
+        }
+        return true;
+    });
+}
+
 // The rim's copies of draw_text_colour_outline given to the text drawing at once, which lays the
 // text out once for all of them: the places x + lengthdir_x(distance, a), y + lengthdir_y(distance, a)
 // for a from 0 by step while below 360, each as the builtin would take its arguments. False, with
@@ -199,17 +216,7 @@ bool RimAtOnce(const Args& args, const Value& x, const Value& y, const Value& te
     const uint32_t top = colour(args[6]), bottom = colour(args[7]);
     const float alpha = number(args[8]);
     const char* chars = text.Text() ? text.Text() : "";
-    static RingPlaces* kept = new RingPlaces;
-    const Value numbers[4] = {x, y, distance, step};
-    const std::vector<float>* places = kept->For(numbers, [&](std::vector<float>* out) {
-        for (Value a = 0; a < 360; a += step) {
-            if (out->size() >= 2 * kMostCopies) return false;
-            Value px = x + b::lengthdir_x(distance, a), py = y + b::lengthdir_y(distance, a);
-            out->push_back(number(px));
-            out->push_back(number(py));
-        }
-        return true;
-    });
+    const std::vector<float>* places = PlacesOf(x, y, distance, step);
     if (!places) return false;
     Text_DrawTransformedColourAt(places->data(), (int)(places->size() / 2), chars, -1, -1, xscale, yscale, angle, top,
                                  top, bottom, bottom, alpha);
@@ -252,9 +259,18 @@ void BoldUnderlay(const Value& x, const Value& y, const Value& text, const Value
 }
 
 // A ring of draw_text copies in the current colour, every 4 degrees from 0 (90 copies). A size
-// that is no size code has no outline distance and gets no ring.
+// that is no size code has no outline distance and gets no ring. The copies of a text (a clock's,
+// changing every frame) go to the text drawing at once, laid out once for all of them, unless a
+// number is of no plain kind (the builtin's own conversions then) or a reader of the draw calls
+// listens (replays refused).
 void TextRing90(const Value& x, const Value& y, const Value& text, const Value& distance) {
     if (is_undefined(distance)) return;
+    if (!GR_Batch_ReplaysRefused() && is_string(text)) {
+        if (const std::vector<float>* places = PlacesOf(x, y, distance, 4)) {
+            Text_DrawAt(places->data(), (int)(places->size() / 2), text.Text() ? text.Text() : "", -1, -1);
+            return;
+        }
+    }
     for (int a = 0; a < 360; a += 4)
         b::draw_text(x + b::lengthdir_x(distance, a), y + b::lengthdir_y(distance, a), text);
 }

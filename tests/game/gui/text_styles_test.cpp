@@ -240,10 +240,11 @@ TEST_F(OutlinedText, RingsKeptInOneGameAreNotGivenAgainInTheNext) {
     }
 }
 
-// A text that changes every frame (the race line's clock) is never kept: its ring's copies are laid
-// out once and drawn at all their places at once. They draw what the copies drawn call by call
-// draw: the same vertices, and on a surface the same pixels, in the fonts added at run time for
-// Russian, at the race line's size and others, while the clock's digits first come onto the glyph
+// A text that changes every frame (the race line's clock, the race clock) is never kept: its ring's
+// copies are laid out once and drawn at all their places at once. They draw what the copies drawn
+// call by call draw: the same vertices, and on a surface the same pixels, in the fonts added at run
+// time for Russian, at the race line's size and others, in the hundred-copy ring and in the ninety
+// copies of draw_text_outline_ext and its kin, while the clock's digits first come onto the glyph
 // pages and after; each way meets new glyphs first in turn.
 TEST_F(OutlinedText, AChangingTextsRingDrawsAsItsCopiesCallByCall) {
     global[g::locfile] = "localization/Russian.ini";
@@ -253,6 +254,37 @@ TEST_F(OutlinedText, AChangingTextsRingDrawsAsItsCopiesCallByCall) {
     ASSERT_NE(device, nullptr);
     device->SetRecording(true);
     // What one way draws: its vertices and the text draws the spy saw, or the pixels on a surface.
+    // The ring members: the builtin each copy is a call of, and the copies.
+    struct Member {
+        const char* name;
+        std::function<void(const char*, double, double, double)> draw;
+        const char* builtin;
+        size_t copies;
+    };
+    const Member members[] = {
+        {"draw_text_outline_ext_a",
+         [](const char* t, double size, double colour, double halign) {
+             s::draw_text_outline_ext_a(20, 32, t, size, colour, halign);
+         },
+         "draw_text_transformed_color", 100},
+        {"draw_text_outline_ext",
+         [](const char* t, double size, double colour, double halign) {
+             b::draw_set_halign(halign);
+             s::draw_text_outline_ext(20.25, 32, t, size, colour);
+         },
+         "draw_text", 90},
+        {"draw_text_outline_ext_v2",
+         [](const char* t, double size, double colour, double halign) {
+             s::draw_text_outline_ext_v2(21, 31.5, t, size, colour, halign);
+         },
+         "draw_text", 90},
+        {"draw_text_outline_ext_a_backup",
+         [](const char* t, double size, double colour, double halign) {
+             s::draw_text_outline_ext_a_backup(19.5, 33, t, size, colour, halign, 1);
+         },
+         "draw_text", 90},
+    };
+    const Member* member = &members[0];
     auto vertices = [&](bool callByCall, const std::function<void()>& draw, size_t* textDraws) {
         const bool was = GR_Batch_RefuseReplays(callByCall);
         GR_Batch_Flush();
@@ -260,7 +292,7 @@ TEST_F(OutlinedText, AChangingTextsRingDrawsAsItsCopiesCallByCall) {
         spy->Clear();
         draw();
         GR_Batch_Flush();
-        *textDraws = spy->Of("draw_text_transformed_color").size();
+        *textDraws = spy->Of(member->builtin).size();
         std::string bytes;
         for (const RecordedDraw& r : device->draws) bytes.append((const char*)device->DrawVertices(r), r.vertexBytesLength);
         device->ClearRecords();
@@ -277,8 +309,12 @@ TEST_F(OutlinedText, AChangingTextsRingDrawsAsItsCopiesCallByCall) {
         double size, colour, halign;
     };
     const double raceYellow = 249 + 195 * 256 + 30 * 65536;
-    for (const Case& c : {Case{2, raceYellow, 0}, Case{1, 16777215, 1}, Case{3, 8421504, 2}}) {
-        for (int frame = 0; frame < 8; ++frame) {
+    const Case cases[] = {{2, raceYellow, 0}, {1, 16777215, 1}, {3, 8421504, 2}};
+    for (const Member& m : members) {
+        member = &m;
+        for (int run = 0; run < 24; ++run) {
+            const Case& c = cases[run / 8];
+            const int frame = run % 8;
             const bool callByCallFirst = frame % 2 == 1;
             // The clock a frame on, in hundredths; another reading for the picture.
             auto text = [&](int hundredths) {
@@ -286,21 +322,19 @@ TEST_F(OutlinedText, AChangingTextsRingDrawsAsItsCopiesCallByCall) {
                        std::to_string(10 + hundredths % 90);
             };
             const std::string seen = text(frame * 13), shown = text(frame * 13 + 1);
-            auto draw = [&](const std::string& t) {
-                return [&c, t] { s::draw_text_outline_ext_a(20, 32, t.c_str(), c.size, c.colour, c.halign); };
-            };
+            auto draw = [&](const std::string& t) { return [&c, &m, t] { m.draw(t.c_str(), c.size, c.colour, c.halign); }; };
             size_t draws[2];
             const std::string first = vertices(callByCallFirst, draw(seen), &draws[0]);
             const std::string second = vertices(!callByCallFirst, draw(seen), &draws[1]);
-            EXPECT_EQ(draws[callByCallFirst ? 0 : 1], 101u) << "call by call: the hundred copies and the fill";
-            EXPECT_EQ(draws[callByCallFirst ? 1 : 0], 1u) << "at once: only the fill is a call";
-            ASSERT_FALSE(first.empty());
-            EXPECT_TRUE(first == second) << seen << " at size " << c.size << ": the vertices differ";
+            EXPECT_EQ(draws[callByCallFirst ? 0 : 1], m.copies + 1) << m.name << " call by call: the copies and the fill";
+            EXPECT_EQ(draws[callByCallFirst ? 1 : 0], 1u) << m.name << " at once: only the fill is a call";
+            ASSERT_FALSE(first.empty()) << m.name;
+            EXPECT_TRUE(first == second) << m.name << " " << seen << " at size " << c.size << ": the vertices differ";
             const std::vector<uint32_t> a = pixels(callByCallFirst, draw(shown)), b = pixels(!callByCallFirst, draw(shown));
-            EXPECT_TRUE(a == b) << shown << " at size " << c.size << ": the pixels differ";
+            EXPECT_TRUE(a == b) << m.name << " " << shown << " at size " << c.size << ": the pixels differ";
             int dark = 0;
             for (uint32_t p : a) dark += (p & 0xFFFFFFu) == 0;
-            EXPECT_GT(dark, 50) << "the black rim is on the surface";
+            EXPECT_GT(dark, 50) << m.name << ": the black rim is on the surface";
         }
     }
 }
@@ -357,6 +391,7 @@ TEST_F(OutlinedText, RingMembersPlaceTheirCopies) {
 }
 
 TEST_F(OutlinedText, NinetyCopyMembers) {
+    CopiesCallByCall calls;
     for (int i = 0; i < 3; ++i) global[g::fnt][i] = 18;
     b::draw_set_halign(2);
     s::draw_text_outline_ext(10, 20, "t", 1, 255);
