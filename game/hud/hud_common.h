@@ -38,4 +38,11 @@ inline tsl::Value GuiY(const tsl::Value& roomY) {
     return (roomY - b::camera_get_view_y(global[g::view_camera][0])) / global[g::ratio];
 }
 
+// A font added at run time puts a glyph on its page when it first draws it: a running clock
+// would bring its characters one by one in the race's frames, each a page written over (and on
+// the recording device the page copied, the first time) in a race frame. The clock's first
+// drawing puts them there instead, in each of the three fonts of the font animation that the
+// table holds, once a font in the game. The font set stays.
+void ClockGlyphsReady(tsl::GlobalId table, const char* characters);
+
 }  // namespace hud

@@ -1,8 +1,8 @@
 // A player's line of race information on the HUD panel: the points, then the finish time once
 // the player is through, else the running race time (counted from the race clock for a player on
 // the track), else the time carried from the checkpoints.
-#include "core/run.h"
 #include "game_code.h"
+#include "hud_common.h"
 
 using namespace tsl;
 
@@ -34,26 +34,6 @@ Value RaceClock() {
     return o::obj_control[v::mins] * 60 + o::obj_control[v::secs] + o::obj_control[v::msecs] / 100;
 }
 
-// A font added at run time puts a glyph on its page when it first draws it: the running clock
-// would bring its digits one by one in the race's frames, each a page written over (and on the
-// recording device the page copied, the first time) in a race frame. The line's first drawing
-// puts them there in each font of the font animation, once a font in the game.
-void ClockGlyphsReady() {
-    static uint64_t game = 0;
-    static double ready[3];
-    if (game != Run_GameNumber()) {
-        game = Run_GameNumber();
-        for (double& f : ready) f = -1;
-    }
-    for (int i = 0; i < 3; ++i) {
-        Value font = global[g::fnt][i];
-        if (!is_real(font) || font.Real() == ready[i]) continue;
-        ready[i] = font.Real();
-        b::draw_set_font(font);
-        b::string_width("0123456789.");
-    }
-}
-
 }  // namespace
 
 TSL_SCRIPT(scr_gui_raceinfo) {
@@ -68,7 +48,7 @@ TSL_SCRIPT(scr_gui_raceinfo) {
     if (!(time > 0)) time = global[g::temptime][p];
     if (!(time > 0)) time = global[g::checkpointtime][p];
     Value text = b::string(global[g::points][p]) + " - " + label + b::string(time);
-    ClockGlyphsReady();
+    hud::ClockGlyphsReady(g::fnt, "0123456789.");
     b::draw_set_font(global[g::fnt][global[g::fntid]]);
     s::draw_text_outline_ext_a(self[v::x] + kLineX, self[v::y] + kLineY, text, 2, colour, 0);
     b::draw_set_alpha(1);

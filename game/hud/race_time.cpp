@@ -3,6 +3,7 @@
 // the battle's seconds left in the same place, and under them the round's number in the match
 // against the most it can have.
 #include "game_code.h"
+#include "hud_common.h"
 #include "tank/battle_clock.h"
 
 using namespace tsl;
@@ -40,6 +41,8 @@ Value Clock(const Value& mins, const Value& secs, const Value& msecs) {
 }  // namespace
 
 TSL_SCRIPT(scr_gui_race_time) {
+    // The race clock's and the seconds' font, from the round's first frames on, before the race.
+    hud::ClockGlyphsReady(g::fntl, "0123456789:");
     if (self[v::race] != 1 || b::instance_exists(o::obj_game_summary)) return 0;
     Value w = b::display_get_gui_width();
     Value left = self[v::turntime];

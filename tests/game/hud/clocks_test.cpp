@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/font.h"
 #include "banner_room.h"
 #include "game/gui/draw_spy.h"
 #include "game/gui/drawn_boxes.h"
@@ -184,6 +185,36 @@ TEST_F(Clocks, TheRaceClock) {
         }
         EXPECT_EQ(tick.starts, c.tick ? std::vector<int>{0} : std::vector<int>{}) << c.time;
     }
+}
+
+// The running race clock and the seconds left above ten bring digits they had not drawn before. In a
+// language whose fonts are added at run time each would come onto its font's glyph page in the race
+// frame that first shows it; the controller's first interface drawing, before the race, lays them
+// all down instead, in each of the three fonts of the font animation: the race's frames put no
+// glyph on a page.
+TEST_F(Clocks, TheRaceClocksDigitsAreOnTheGlyphPagesBeforeTheRace) {
+    const Value locfile = global[g::locfile], fntid = global[g::fntid];
+    global[g::locfile] = "localization/Russian.ini";
+    s::loc_check_font();
+    ASSERT_NE(Value(global[g::fnt][0]), Value(0)) << "the Russian fonts are added at run time";
+    Phase(1, 0, 45);
+    (void)Screen();
+    const int64_t before = Font_RasterisedGlyphCount();
+    struct Reading {
+        double mins, secs, msecs, turntime;
+    };
+    for (int phase = 0; phase < 3; ++phase) {
+        global[g::fntid] = phase;
+        for (const Reading& r : {Reading{12, 34, 56, 87}, Reading{1, 7, 8, 90}, Reading{0, 59, 9, 23}}) {
+            Phase(0, 1, r.turntime);
+            RaceTime(r.mins, r.secs, r.msecs);
+            EXPECT_FALSE(Screen().empty());
+        }
+    }
+    EXPECT_EQ(Font_RasterisedGlyphCount() - before, 0) << "glyphs put on a page by the race's clocks";
+    global[g::fntid] = fntid;
+    global[g::locfile] = locfile;
+    s::loc_check_font();
 }
 
 // The tank battle's clock in the race clock's place without the race time: white down to 11
