@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -25,6 +24,7 @@
 #include "data/game_save.h"
 #include "data/save_area.h"
 #include "data_writer.h"
+#include "fuzz_folder.h"
 #include "game_writer.h"
 #include "input/input.h"
 #include "net/debug_messages.h"
@@ -137,7 +137,6 @@ datafile::GameDesc Game() {
 }
 
 std::string g_dataPath;
-std::string g_folder;
 
 // The game as it stands after its start, saved: every input is loaded into it, and it is loaded
 // again after the input, so that an input gives back the game it loaded and the next meets the
@@ -200,10 +199,10 @@ void WriteSeeds(const char* folder) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    char folder[] = "/tmp/fuzz_game_save_XXXXXX";
-    if (!mkdtemp(folder)) abort();
-    setenv("XDG_DATA_HOME", folder, 1);
-    g_dataPath = std::string(folder) + "/data.win";
+    // The game's data file and its save area, in a folder that goes at every end of the process.
+    const std::string folder = FuzzFolder_Make("fuzz_game_save");
+    setenv("XDG_DATA_HOME", folder.c_str(), 1);
+    g_dataPath = folder + "/data.win";
     datafile::GameDesc game = Game();
     datafile::AssignInstanceIds(game);
     std::string error;
@@ -213,20 +212,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_FrameLimiting = false;
     // Errors the loaded game runs into are its own; they must not end the process.
     Runtime_ErrorHook = Quiet;
-    g_folder = folder;
     if (!Start()) abort();
     {
         Buffer_Standard started(1024, BUFFER_GROW, 1);
         GameSave_Write(&started);
         g_started.assign(started.m_pData, started.m_pData + started.m_Position);
     }
-    // The game ends before the process's static data goes, as at the end of a run, and its folder
-    // goes with it.
-    atexit([] {
-        Runner_EndRun();
-        std::error_code ec;
-        std::filesystem::remove_all(g_folder, ec);
-    });
+    // The game ends before the process's static data goes, as at the end of a run.
+    atexit([] { Runner_EndRun(); });
     if (const char* seeds = getenv("FUZZ_GAME_SAVE_SEEDS")) {
         WriteSeeds(seeds);
         EndIfSeedsFailed("fuzz_game_save", seeds);

@@ -1,18 +1,17 @@
 #include "fuzz_game_support.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <utility>
 #include <vector>
 
 #include "core/options.h"
 #include "core/run.h"
 #include "core/runtime_error.h"
+#include "fuzz_folder.h"
 #include "harness/game_harness.h"
 #include "script/error_hook.h"
 
@@ -21,15 +20,6 @@ namespace {
 FuzzGameAllowed g_allowed = nullptr;
 GameHarness* game = nullptr;
 
-// The process ends without its exit's clean-up: the harness's folder goes first.
-[[noreturn]] void Abandon() {
-    if (game) {
-        std::error_code ec;
-        std::filesystem::remove_all(game->Folder(), ec);
-    }
-    abort();
-}
-
 void OnError(const char* message, const char* report) {
     Error_ResetState();
     if (g_allowed && g_allowed(message)) {
@@ -37,7 +27,7 @@ void OnError(const char* message, const char* report) {
         return;
     }
     fprintf(stderr, "unexpected runtime error: %s\n%s\n", message, report);
-    Abandon();
+    abort();
 }
 
 std::vector<std::pair<const char*, ScriptFunction>>& ExtraScripts() {
@@ -74,7 +64,7 @@ void StartGame() {
     game->Seed(kSeed);
     if (!game->Start()) {
         fprintf(stderr, "the packed game did not start: %s\n", game->Error().c_str());
-        Abandon();
+        abort();
     }
     // A report's dialog, without a display, is its text in one line on the standard error.
     if (QuietConsoles()) g_Options.errorDialogs = false;
@@ -93,10 +83,9 @@ void FuzzGame_Start(FuzzGameAllowed allowed) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     g_allowed = allowed;
-    // Every file the game writes is synced to the disk; in memory that costs nothing, where a
-    // disk would make each run wait for it. A folder the caller named stays the caller's choice.
-    struct stat st;
-    if (!getenv("TMPDIR") && stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode)) setenv("TMPDIR", "/dev/shm", 1);
+    // The harnesses' folders (one at each start of the game) are made in a folder that goes at
+    // every end of the process, a time-out, a crash or a kill among them.
+    setenv("TMPDIR", FuzzFolder_Make("scrivlet-fuzz").c_str(), 1);
     // Taken before the start, the errors stay this target's own rather than the harness's.
     Runtime_ErrorHook = OnError;
     StartGame();
