@@ -754,6 +754,14 @@ std::vector<double> MakeLevelObjects() {
 
 void SweepLevelLeftovers();
 
+// The shop's scene keeps one shopping bag: the others a purchase or another scene's frame made go.
+void KeepOneBag() {
+    int bags = 0;
+    TSL_WITH(o::obj_shoppingbag) {
+        if (bags++ > 0) Discard(Value(target::self[v::id]));
+    }
+}
+
 // With their destroy events. The emitter the scene gave a tool (GiveVariables) goes first: the
 // tool's own events do not free what they did not make, and each call left two behind.
 void ClearLevelLeftovers(const std::vector<double>& made) {
@@ -790,6 +798,7 @@ void SweepLevelLeftovers() {
                           o::obj_piggybank_part3}) {
         DiscardAll(left);
     }
+    KeepOneBag();
     // A box or tool of the pickups' scene that a frame made again (a box that fell out of the level
     // comes back), besides the one standing at its place: the scene's is the one at its place.
     for (const LevelObject& k : kPickupKinds) {
@@ -1327,10 +1336,7 @@ void ShopFrame(const ShopState& was) {
     // are the call's, and go with it, as do the bags but the one the scene keeps.
     DiscardAll(o::obj_trackpart_placer);
     DiscardAll(o::obj_player_gui);
-    int bags = 0;
-    TSL_WITH(o::obj_shoppingbag) {
-        if (bags++ > 0) Discard(Value(target::self[v::id]));
-    }
+    KeepOneBag();
 }
 
 // The customisers' bodies act on the screens of the peer: one crate and one shop customiser stand
