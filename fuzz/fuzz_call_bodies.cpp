@@ -1606,12 +1606,21 @@ void MakeTrapPool() {
     if (!(dead > 0.5)) b::instance_create_layer(kDeadFishAt[0], kDeadFishAt[1], "instances", o::obj_deathfish);
 }
 
+void ClearThePool();
+
 void TrapFrame() {
     const bool was = g_inPickupStep;
     g_inPickupStep = true;
     FuzzGame_Step(1);
     g_inPickupStep = was;
     SettleInTheLevel();
+    ClearThePool();
+}
+
+// What piles up of the pool's scene: every fish but the pool's current one, every dead fish but
+// the one at its start, the bones and heads. The pool's alarm runs in any scene's frame, so this
+// goes at every input's end as well.
+void ClearThePool() {
     Frame frame("fuzz", nullptr, nullptr);
     using target::self;
     Value pool = s::instance_find_start(o::obj_pool, kPoolAt[0], kPoolAt[1]);
@@ -2085,6 +2094,7 @@ void ReleaseWhatTheInputLeft() {
         for (ObjectId left : {o::obj_goo, o::obj_goo_l, o::obj_particle_goo}) DiscardAll(left);
     }
     SweepLevelLeftovers();
+    ClearThePool();
     DiscardPersistentNewcomers();
     DropStrayPlayers();
     UncustomiseTheRules();
