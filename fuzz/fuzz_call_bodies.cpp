@@ -633,7 +633,8 @@ void GiveBackTheEmittersOfTheGone() {
     g_givenEmitterCount = kept;
 }
 
-// Where the level's wrecking ball hangs from the anchor the scene gives it.
+// Where the level's wrecking ball stands, and the anchor the scene gives it that it hangs from.
+constexpr double kKogelAt[2] = {2400, 500};
 constexpr double kKogelAnchorAt[2] = {2400, 300};
 
 void GiveVariables(const Value& id, ObjectId object, bool anchored = true) {
@@ -718,6 +719,15 @@ void StandLevelObjects() {
     if (!InRoom(kPlayRoom)) return;
     Frame frame("fuzz", nullptr, nullptr);
     if (!b::instance_exists(o::obj_control.index)) return;
+    // The level's wrecking ball whose anchor went (a blast, a call) is made again with one, in the
+    // input that took the anchor rather than whichever later one ends the ball.
+    std::vector<double> unanchored;
+    TSL_WITH(o::obj_kogel) {
+        using target::self;
+        if (self[v::xstart] == kKogelAt[0] && self[v::ystart] == kKogelAt[1] && !(b::instance_exists(self[v::creator]) > 0.5))
+            unanchored.push_back(Value(self[v::id]).Real());
+    }
+    for (double id : unanchored) Discard(Value(id));
     for (const LevelObject& k : kLevelObjects)
         if (!MadeForEachCall(k.object)) MakeLevelObject(k);
 }
