@@ -809,6 +809,17 @@ void SweepLevelLeftovers() {
         DiscardAll(left);
     }
     KeepOneBag();
+    // A crate or the toolbox of the pickups' scene that a frame sent into the lava floats on a
+    // path of its own: it counts as taken and is made again at its place.
+    for (ObjectId floats : {o::obj_crate, o::obj_crate_destruct, o::obj_dropcrate, o::obj_toolbox}) {
+        std::vector<double> taken;
+        TSL_WITH(floats) {
+            using target::self;
+            if (b::variable_instance_exists(self[v::id], "mypath") > 0.5 && b::path_exists(self[v::mypath]) > 0.5)
+                taken.push_back(Value(self[v::id]).Real());
+        }
+        for (double id : taken) Discard(Value(id));
+    }
     // A box or tool of the pickups' scene that a frame made again (a box that fell out of the level
     // comes back), besides the one standing at its place: the scene's is the one at its place.
     for (const LevelObject& k : kPickupKinds) {
