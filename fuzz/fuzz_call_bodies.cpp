@@ -728,6 +728,18 @@ void StandLevelObjects() {
             unanchored.push_back(Value(self[v::id]).Real());
     }
     for (double id : unanchored) Discard(Value(id));
+    // So is the snowman whose head went: a snowman makes its head (with the head's snow) only when
+    // it is made.
+    std::vector<double> heads, headless;
+    TSL_WITH(o::obj_snowman_head) {
+        if (b::variable_instance_exists(target::self[v::id], "creator") > 0.5)
+            heads.push_back(Value(target::self[v::creator]).Real());
+    }
+    TSL_WITH(o::obj_snowman) {
+        const double id = Value(target::self[v::id]).Real();
+        if (std::find(heads.begin(), heads.end(), id) == heads.end()) headless.push_back(id);
+    }
+    for (double id : headless) Discard(Value(id));
     for (const LevelObject& k : kLevelObjects)
         if (!MadeForEachCall(k.object)) MakeLevelObject(k);
 }
