@@ -5,10 +5,11 @@
 // session's receiving side: to a hosted session from its linked client, then to a joined client
 // from its server, so the bodies' checks of who sent them take both paths. A body must check its
 // arguments and ignore a misfit with a warning: a runtime error inside a body, which the receiving
-// side would catch and log, stops the run here, as does a crash. A body whose state the HUD
-// panels, the shop spawner or the shopping bag act on is received in a build phase with all three
-// and followed by their step and drawing, so that what it let through is used as well; the
-// customisers' bodies likewise find a crate and a shop customiser, stepped and drawn after them,
+// side would catch and log, stops the run here, as does a crash, and so does an input that leaves
+// the game holding more than it found (instances, emitters, structures; see KeepWhatTheSceneHolds).
+// A body whose state the HUD panels, the shop spawner or the shopping bag act on is received in a
+// build phase with all three and followed by their step and drawing, so that what it let through
+// is used as well; the customisers' bodies likewise find a crate and a shop customiser, stepped and drawn after them,
 // and the rule widgets' and name dialogs' bodies a rules screen with all fourteen rule inputs and
 // a crate and a shop name dialog under a creator.
 // The liquids' bodies find an oil, a water and three fire spots in the room; the UFO's transport

@@ -71,5 +71,13 @@ std::string FuzzFolder_Make(const char* prefix) {
     }
     // The write end stays open, unused, until the process ends; nothing it starts inherits it.
     close(ends[0]);
+    // A clean end removes the folder itself, before the process is gone: whoever waits for the
+    // process finds no folder (the watcher then finds none to remove).
+    static std::vector<std::string> made;
+    if (made.empty())
+        atexit([] {
+            for (const std::string& folder : made) nftw(folder.c_str(), RemoveEntry, 16, FTW_PHYS | FTW_DEPTH);
+        });
+    made.push_back(pattern);
     return pattern;
 }
