@@ -54,6 +54,12 @@ std::string FuzzFolder_Make(const char* prefix) {
         fprintf(stderr, "%s: no folder can be made in %s\n", prefix, Base().c_str());
         abort();
     }
+    // The folder by its whole path: a TMPDIR given relative would name another once the game
+    // changes the working folder.
+    if (char* whole = realpath(pattern.c_str(), nullptr)) {
+        pattern = whole;
+        free(whole);
+    }
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0) {
         fprintf(stderr, "%s: no pipe for the folder's watcher\n", prefix);
