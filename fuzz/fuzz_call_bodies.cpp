@@ -5,10 +5,11 @@
 // session's receiving side: to a hosted session from its linked client, then to a joined client
 // from its server, so the bodies' checks of who sent them take both paths. A body must check its
 // arguments and ignore a misfit with a warning: a runtime error inside a body, which the receiving
-// side would catch and log, stops the run here, as does a crash. A body whose state the HUD
-// panels, the shop spawner or the shopping bag act on is received in a build phase with all three
-// and followed by their step and drawing, so that what it let through is used as well; the
-// customisers' bodies likewise find a crate and a shop customiser, stepped and drawn after them,
+// side would catch and log, stops the run here, as does a crash, and so does an input that leaves
+// the game holding more than it found (instances, emitters, structures; see KeepWhatTheSceneHolds).
+// A body whose state the HUD panels, the shop spawner or the shopping bag act on is received in a
+// build phase with all three and followed by their step and drawing, so that what it let through
+// is used as well; the customisers' bodies likewise find a crate and a shop customiser, stepped and drawn after them,
 // and the rule widgets' and name dialogs' bodies a rules screen with all fourteen rule inputs and
 // a crate and a shop name dialog under a creator.
 // The liquids' bodies find an oil, a water and three fire spots in the room; the UFO's transport
@@ -84,6 +85,9 @@ constexpr int kPlayRoom = 7;   // rm_empty
 bool g_reachedUnwritten = false;
 bool g_inShopFrame = false;
 bool g_inPickupStep = false;
+// Whether the input led back into the level through a room change (what the scene then holds is
+// counted below, at the input's end).
+bool g_levelEnteredAnew = false;
 // Counters of the scenes that vary with the calls they have seen; a fresh scene starts them again.
 int g_toolCalls = 0;
 unsigned g_collectibleCalls = 0;
@@ -378,6 +382,7 @@ void SettleInTheLevel() {
     // A level entered anew plays its first frame before a peer's call comes, as in play: the
     // room's world, its particles and its surfaces are set going in the input that made them.
     if (entered && InRoom(kPlayRoom) && New_Room == ROOM_CHANGE_NONE) FuzzGame_Step(1);
+    g_levelEnteredAnew = g_levelEnteredAnew || entered;
     g_inPickupStep = was;
     if (!InRoom(kPlayRoom)) Fail("the level room was not entered again");
     if (!Physics_CurrentWorld()) Fail("the level room has no physics world");
@@ -410,16 +415,40 @@ bool IsPickupBody(const char* name) {
     return false;
 }
 
+// A player's respawn call makes a car in the slot and leaves the instance standing there without
+// its slot: the scene's helicopter of the slot is the one that still stands for its player.
 void PickupCopter(int slot, double x) {
     using target::self;
     Value existing = global[g::player].Peek();
     if (is_array(existing) && existing.Length() > slot && b::instance_exists(existing.Peek(slot))) return;
+    Value standing = -4;
+    TSL_WITH(o::obj_player) {
+        if (standing == -4 && self[v::playernr] == slot) standing = self[v::id];
+    }
+    if (standing != -4) {
+        global[g::player][slot] = standing;
+        return;
+    }
     global[g::playerpad][slot] = 69 + slot;
     global[g::playeruid][slot] = global[g::g_rpc_net_local_uid];
     Value id = b::instance_create_layer(x, 600, "instances", o::obj_player);
     global[g::player][slot] = id;
     TSL_WITH(id) { s::scr_init_player(global[g::playerpad][slot], 2, slot); }
 }
+
+// An object of a scene and where it stands: the start position a well-formed call names.
+struct LevelObject {
+    ObjectId object;
+    double x, y;
+};
+
+// The pickups' scene's boxes, toolbox, gold monkey, spawner and platform, one of each kind.
+const LevelObject kPickupKinds[] = {
+    {o::obj_toolbox, 300, 200},         {o::obj_gold_monkey, 500, 200},   {o::obj_ammobox, 700, 200},
+    {o::obj_gunammo_box, 900, 200},     {o::obj_laserammo_box, 1100, 200}, {o::obj_fireammo_box, 1300, 200},
+    {o::obj_gooammo_box, 1500, 200},    {o::obj_shield_box, 1700, 200},    {o::obj_repair_kit, 1900, 200},
+    {o::obj_spawn_specialcrates, 2100, 300}, {o::obj_platform_2x1, 2300, 300},
+};
 
 void StandPickups() {
     using target::self;
@@ -448,18 +477,8 @@ void StandPickups() {
     if (!b::instance_exists(o::obj_dropcrate.index)) b::instance_create_layer(1800, 500, "foreground", o::obj_dropcrate);
     // The boxes, the toolbox, the gold monkey and the spawner, each kind made again once a body has
     // taken it, and a concrete monkey of player 0 beside a platform it may smash.
-    struct Kind {
-        ObjectId object;
-        double x, y;
-    };
-    const Kind kinds[] = {
-        {o::obj_toolbox, 300, 200},         {o::obj_gold_monkey, 500, 200},   {o::obj_ammobox, 700, 200},
-        {o::obj_gunammo_box, 900, 200},     {o::obj_laserammo_box, 1100, 200}, {o::obj_fireammo_box, 1300, 200},
-        {o::obj_gooammo_box, 1500, 200},    {o::obj_shield_box, 1700, 200},    {o::obj_repair_kit, 1900, 200},
-        {o::obj_spawn_specialcrates, 2100, 300}, {o::obj_platform_2x1, 2300, 300},
-    };
     double index = 0;
-    for (const Kind& k : kinds) {
+    for (const LevelObject& k : kPickupKinds) {
         if (!b::instance_exists(k.object.index)) {
             Value made = b::instance_create_layer(k.x, k.y, "foreground", k.object.index);
             at(made)[v::index] = index;
@@ -558,11 +577,7 @@ bool IsLevelObjectBody(const char* name) {
     return false;
 }
 
-// Where each looked-up object stands: the start position a well-formed call names.
-struct LevelObject {
-    ObjectId object;
-    double x, y;
-};
+// Where each looked-up object stands.
 const LevelObject kLevelObjects[] = {
     {o::obj_platform_6x1, 1000, 500},  {o::obj_oilbarrel, 1200, 500},      {o::obj_tree, 1400, 800},
     {o::obj_log, 1600, 500},           {o::obj_log_vert, 1700, 500},       {o::obj_halflog, 1800, 500},
@@ -619,6 +634,10 @@ void GiveBackTheEmittersOfTheGone() {
     g_givenEmitterCount = kept;
 }
 
+// Where the level's wrecking ball stands, and the anchor the scene gives it that it hangs from.
+constexpr double kKogelAt[2] = {2400, 500};
+constexpr double kKogelAnchorAt[2] = {2400, 300};
+
 void GiveVariables(const Value& id, ObjectId object, bool anchored = true) {
     auto i = at(id);
     const double n = object.index;
@@ -656,7 +675,8 @@ void GiveVariables(const Value& id, ObjectId object, bool anchored = true) {
         i[v::alarm][0] = -1;
         i[v::image_index] = 2;
     } else if (n == o::obj_kogel.index) {
-        i[v::creator] = anchored ? b::instance_create_layer(2400, 300, "instances", o::obj_anchor) : Value(-4);
+        i[v::creator] = anchored ? b::instance_create_layer(kKogelAnchorAt[0], kKogelAnchorAt[1], "instances", o::obj_anchor)
+                                 : Value(-4);
         i[v::active] = 1;
     }
 }
@@ -700,6 +720,27 @@ void StandLevelObjects() {
     if (!InRoom(kPlayRoom)) return;
     Frame frame("fuzz", nullptr, nullptr);
     if (!b::instance_exists(o::obj_control.index)) return;
+    // The level's wrecking ball whose anchor went (a blast, a call) is made again with one, in the
+    // input that took the anchor rather than whichever later one ends the ball.
+    std::vector<double> unanchored;
+    TSL_WITH(o::obj_kogel) {
+        using target::self;
+        if (self[v::xstart] == kKogelAt[0] && self[v::ystart] == kKogelAt[1] && !(b::instance_exists(self[v::creator]) > 0.5))
+            unanchored.push_back(Value(self[v::id]).Real());
+    }
+    for (double id : unanchored) Discard(Value(id));
+    // So is the snowman whose head went: a snowman makes its head (with the head's snow) only when
+    // it is made.
+    std::vector<double> heads, headless;
+    TSL_WITH(o::obj_snowman_head) {
+        if (b::variable_instance_exists(target::self[v::id], "creator") > 0.5)
+            heads.push_back(Value(target::self[v::creator]).Real());
+    }
+    TSL_WITH(o::obj_snowman) {
+        const double id = Value(target::self[v::id]).Real();
+        if (std::find(heads.begin(), heads.end(), id) == heads.end()) headless.push_back(id);
+    }
+    for (double id : headless) Discard(Value(id));
     for (const LevelObject& k : kLevelObjects)
         if (!MadeForEachCall(k.object)) MakeLevelObject(k);
 }
@@ -734,6 +775,16 @@ std::vector<double> MakeLevelObjects() {
     return made;
 }
 
+void SweepLevelLeftovers();
+
+// The shop's scene keeps one shopping bag: the others a purchase or another scene's frame made go.
+void KeepOneBag() {
+    int bags = 0;
+    TSL_WITH(o::obj_shoppingbag) {
+        if (bags++ > 0) Discard(Value(target::self[v::id]));
+    }
+}
+
 // With their destroy events. The emitter the scene gave a tool (GiveVariables) goes first: the
 // tool's own events do not free what they did not make, and each call left two behind.
 void ClearLevelLeftovers(const std::vector<double>& made) {
@@ -744,12 +795,53 @@ void ClearLevelLeftovers(const std::vector<double>& made) {
         b::instance_destroy(id);
     }
     for (int slot : {2, 3}) global[g::player][slot] = -4;
+    SweepLevelLeftovers();
+}
+
+// What the level objects leave when a call or a frame ends them (blasts, fires, coals, a log's
+// halves, a barrel's and a snowman's pieces, ice, a refund's crate, shots, the ball): the frames of
+// every scene reach the level's objects, so this goes at every input's end, not only after the
+// level objects' own calls. What the scenes stand of these kinds (the fire spots, the gold monkey)
+// is stood again after it.
+void SweepLevelLeftovers() {
+    Frame frame("fuzz", nullptr, nullptr);
     for (ObjectId left : {o::obj_explosion, o::obj_fire, o::obj_coal, o::obj_halflog_left, o::obj_halflog_right,
                           o::obj_ice_debris, o::obj_gold_monkey, o::obj_barrelpart1, o::obj_barrelpart2,
                           o::obj_barrelpart3, o::obj_snowman_part_big, o::obj_snowman_part_head, o::obj_ball_explo,
                           o::obj_diamond, o::obj_particle_goo, o::obj_tankbomb, o::obj_tankbullet, o::obj_tankfire,
                           o::obj_football}) {
         DiscardAll(left);
+    }
+    // And what a car or a collectible leaves when a frame ends it: a wreck's blast, wheels and
+    // debris, a taken collectible's flash and pieces, the points' pop-ups.
+    for (ObjectId left : {o::obj_carexplosion, o::obj_burnwheel, o::obj_tankdebris1, o::obj_tankdebris2,
+                          o::obj_tankdebris3, o::obj_tankdebris11, o::obj_tankdebris21, o::obj_tankdebris31,
+                          o::obj_actionscore, o::obj_lightexplosion, o::obj_starjuice, o::obj_keyring,
+                          o::obj_paperplane, o::obj_piggybank_part, o::obj_piggybank_part1, o::obj_piggybank_part2,
+                          o::obj_piggybank_part3}) {
+        DiscardAll(left);
+    }
+    KeepOneBag();
+    // A crate or the toolbox of the pickups' scene that a frame sent into the lava floats on a
+    // path of its own: it counts as taken and is made again at its place.
+    for (ObjectId floats : {o::obj_crate, o::obj_crate_destruct, o::obj_dropcrate, o::obj_toolbox}) {
+        std::vector<double> taken;
+        TSL_WITH(floats) {
+            using target::self;
+            if (b::variable_instance_exists(self[v::id], "mypath") > 0.5 && b::path_exists(self[v::mypath]) > 0.5)
+                taken.push_back(Value(self[v::id]).Real());
+        }
+        for (double id : taken) Discard(Value(id));
+    }
+    // A box or tool of the pickups' scene that a frame made again (a box that fell out of the level
+    // comes back), besides the one standing at its place: the scene's is the one at its place.
+    for (const LevelObject& k : kPickupKinds) {
+        std::vector<double> extra;
+        TSL_WITH(k.object) {
+            if (target::self[v::xstart] != k.x || target::self[v::ystart] != k.y)
+                extra.push_back(Value(target::self[v::id]).Real());
+        }
+        for (double id : extra) Discard(Value(id));
     }
     // A barrel made again pours an oil of its own where it stands, and a snowman a head: the ones
     // left by those gone before them go (not the head that stands alone).
@@ -766,6 +858,21 @@ void ClearLevelLeftovers(const std::vector<double>& made) {
     TSL_WITH(o::obj_crate) {
         if (target::self[v::index] == 20) Discard(Value(target::self[v::id]));
     }
+    // An anchor stays when what hung on it went without its destroy event (a part, a cloud, a
+    // hazard the scenes take away; the wrecking ball the scene gave one): one that nothing standing
+    // names as its anchor or, for the ball, its creator goes.
+    std::vector<double> anchors, held;
+    TSL_WITH(o::obj_anchor) { anchors.push_back(Value(target::self[v::id]).Real()); }
+    if (!anchors.empty() && Run_Room) {
+        for (CInstance* i = Run_Room->active.first; i; i = i->next) {
+            if (!i->IsActive() || i->object_index == o::obj_anchor.index) continue;
+            const Value id((double)i->id);
+            for (const char* name : {"anchor", "creator"})
+                if (b::variable_instance_exists(id, name) > 0.5) held.push_back(Value(b::variable_instance_get(id, name)).Real());
+        }
+    }
+    for (double anchor : anchors)
+        if (std::find(held.begin(), held.end(), anchor) == held.end()) Discard(Value(anchor));
     DropOrphanedPointers();
 }
 
@@ -792,11 +899,14 @@ bool IsToolBody(const char* name) {
     return false;
 }
 
+// A terrain piece makes its picture's surface at its first draw and keeps it: the scene's is made
+// with it, rather than in whichever input's frame draws it first.
 void StandTerrain() {
     if (!InRoom(kPlayRoom)) return;
     Frame frame("fuzz", nullptr, nullptr);
-    if (!(s::instance_find_start(o::obj_destruct_banana, kTerrainAt[0], kTerrainAt[1]) > 0.5))
-        b::instance_create_layer(kTerrainAt[0], kTerrainAt[1], "instances", o::obj_destruct_banana);
+    if (s::instance_find_start(o::obj_destruct_banana, kTerrainAt[0], kTerrainAt[1]) > 0.5) return;
+    Value piece = b::instance_create_layer(kTerrainAt[0], kTerrainAt[1], "instances", o::obj_destruct_banana);
+    s::destruct_prepare_surface(piece);
 }
 
 std::vector<double> MakeTools() {
@@ -1260,10 +1370,7 @@ void ShopFrame(const ShopState& was) {
     // are the call's, and go with it, as do the bags but the one the scene keeps.
     DiscardAll(o::obj_trackpart_placer);
     DiscardAll(o::obj_player_gui);
-    int bags = 0;
-    TSL_WITH(o::obj_shoppingbag) {
-        if (bags++ > 0) Discard(Value(target::self[v::id]));
-    }
+    KeepOneBag();
 }
 
 // The customisers' bodies act on the screens of the peer: one crate and one shop customiser stand
@@ -1472,7 +1579,12 @@ void CollectibleFrame(const std::vector<double>& made) {
     Frame frame("fuzz", nullptr, nullptr);
     for (double id : made)
         if (b::instance_exists(id)) b::instance_destroy(id);
-    for (int slot : {2, 3}) global[g::player][slot] = -4;
+    // A car given the pigeon's or the love pick-up's flag turns into a tank or a love car in the
+    // frame, a new instance in its player's slot: it goes as well.
+    for (int slot : {2, 3}) {
+        if (b::instance_exists(global[g::player][slot])) b::instance_destroy(global[g::player][slot]);
+        global[g::player][slot] = -4;
+    }
     for (ObjectId left : {o::obj_starjuice, o::obj_keyring, o::obj_paperplane, o::obj_piggybank_part,
                           o::obj_piggybank_part1, o::obj_piggybank_part2, o::obj_piggybank_part3,
                           o::obj_lightexplosion, o::obj_actionscore}) {
@@ -1528,12 +1640,21 @@ void MakeTrapPool() {
     if (!(dead > 0.5)) b::instance_create_layer(kDeadFishAt[0], kDeadFishAt[1], "instances", o::obj_deathfish);
 }
 
+void ClearThePool();
+
 void TrapFrame() {
     const bool was = g_inPickupStep;
     g_inPickupStep = true;
     FuzzGame_Step(1);
     g_inPickupStep = was;
     SettleInTheLevel();
+    ClearThePool();
+}
+
+// What piles up of the pool's scene: every fish but the pool's current one, every dead fish but
+// the one at its start, the bones and heads. The pool's alarm runs in any scene's frame, so this
+// goes at every input's end as well.
+void ClearThePool() {
     Frame frame("fuzz", nullptr, nullptr);
     using target::self;
     Value pool = s::instance_find_start(o::obj_pool, kPoolAt[0], kPoolAt[1]);
@@ -1753,6 +1874,122 @@ void MakeWhatIsMadeOnce() {
         if (emitters[k] >= 0) Audio_EmitterFree(emitters[k]);
 }
 
+// The instances standing when the input began: what stands at its end beside them came with it.
+std::vector<int32_t> g_standingAtStart;
+
+void NoteWhatStands() { g_standingAtStart = StandingIds(); }
+
+// The game's controllers, which a room change may bring again (the menu room makes them anew when
+// a body leaves for it): the scene's, whatever their ids.
+bool IsController(int object) {
+    for (ObjectId controller : {o::obj_control, o::obj_net_control, o::obj_modio, o::obj_sound_control,
+                                o::obj_grid_control, o::obj_ps})
+        if (object == controller.index) return true;
+    return false;
+}
+
+// A persistent instance an input brought (the menu host a body opened, the menu's pointer a way to
+// the menu and back made) goes at its end as the rest of what it made does; the level would
+// otherwise keep it for good.
+void DiscardPersistentNewcomers() {
+    Frame frame("fuzz", nullptr, nullptr);
+    std::vector<int32_t> gone;
+    for (int32_t id : StandingIds()) {
+        if (std::binary_search(g_standingAtStart.begin(), g_standingAtStart.end(), id)) continue;
+        const CInstance* inst = Instance_FindById(id);
+        if (inst && (inst->flags & INST_PERSISTENT) && !IsController(inst->object_index)) gone.push_back(id);
+    }
+    for (int32_t id : gone) Discard(Value((double)id));
+}
+
+// The phase the scene was made in: what a call or a frame switched (a race begun, a tank game, the
+// shop's pointers turned off) is switched back at the input's end, so that the next input meets
+// the phase, and the helicopters' pointers, the scene stands.
+struct Phase {
+    Value race, tankgame, shoppointer;
+};
+Phase g_phase;
+
+Phase PhaseNow() {
+    Frame frame("fuzz", nullptr, nullptr);
+    Phase p;
+    if (b::instance_exists(o::obj_control.index)) p.race = o::obj_control[v::race];
+    p.tankgame = global[g::tankgame];
+    p.shoppointer = global[g::shoppointer];
+    return p;
+}
+
+void PutThePhaseBack() {
+    Frame frame("fuzz", nullptr, nullptr);
+    if (b::instance_exists(o::obj_control.index)) o::obj_control[v::race] = g_phase.race;
+    global[g::tankgame] = g_phase.tankgame;
+    global[g::shoppointer] = g_phase.shoppointer;
+}
+
+// The scene's players are the helicopters of slots 0 and 1 and the tank cannon's two tanks: any
+// other an input left (a race start's cars, made in a frame of a later input, a car that turned
+// into another) goes, as a player who leaves does, so that the next input meets the scene's.
+void DropStrayPlayers() {
+    Frame frame("fuzz", nullptr, nullptr);
+    std::vector<double> kept = {g_tanks[0], g_tanks[1]};
+    Value slots = global[g::player].Peek();
+    for (int slot : {0, 1})
+        if (is_array(slots) && slots.Length() > slot) kept.push_back(Value(slots.Peek(slot)).Real());
+    std::vector<double> stray;
+    TSL_WITH(o::obj_player) {
+        const double id = Value(target::self[v::id]).Real();
+        if (std::find(kept.begin(), kept.end(), id) == kept.end()) stray.push_back(id);
+    }
+    for (double id : stray) {
+        if (!(b::instance_exists(id) > 0.5)) continue;
+        at(Value(id))[v::leavingcar] = 1;
+        b::instance_destroy(id);
+    }
+    DropOrphanedPointers();
+}
+
+// The rules screen stands as it was made: a call that customised a rule marks its input, and the
+// input marks the screen, which then stands a save button; the marks and the button go after it.
+void UncustomiseTheRules() {
+    Frame frame("fuzz", nullptr, nullptr);
+    for (ObjectId marked : {o::obj_adv_gameplay_settings, o::obj_plusmin_parent, o::obj_true_false_parent})
+        TSL_WITH(marked) { target::self[v::custom] = 0; }
+    TSL_WITH(o::obj_save_settings) { b::instance_destroy(); }
+}
+
+// What the scene held at the end of the input before, or when it was made: an input that ends
+// holding more of any of it than it found stops the run. What the scenes stand and take is made
+// again in the input that took it, and what a call made goes with it, so that more is what the
+// scene let pile up (an emitter not freed, a pointer made again by a later input's helicopter),
+// which libFuzzer's count of blocks would not stop on: the game still holds it. A level entered
+// again for want of collision categories is a scene made anew. One a body's room change led back
+// into stands the scenes' objects anew as well, as their room's start and the scenes make them
+// there: what it holds of the game's structures and resources is compared, its instances are
+// counted afresh.
+FuzzGameHeld g_held;
+bool g_levelEnteredAgain = false;
+// The level's world when the scene was counted: a room restart inside a frame (the same room
+// again) brings a world of its own.
+const CPhysicsWorld* g_heldWorld = nullptr;
+
+void TakeWhatTheSceneHolds() {
+    g_phase = PhaseNow();
+    g_held = FuzzGame_Held();
+    g_heldWorld = Physics_CurrentWorld();
+    g_levelEnteredAgain = g_levelEnteredAnew = false;
+}
+
+void KeepWhatTheSceneHolds() {
+    if (g_levelEnteredAgain) return TakeWhatTheSceneHolds();
+    FuzzGameHeld now = FuzzGame_Held();
+    const bool anew = g_levelEnteredAnew || Physics_CurrentWorld() != g_heldWorld;
+    const std::string more = FuzzGame_MoreHeld(g_held, now, !anew);
+    g_levelEnteredAnew = false;
+    g_heldWorld = Physics_CurrentWorld();
+    if (!more.empty()) Fail(("call bodies: the input left more than it found: " + more).c_str());
+    g_held = std::move(now);
+}
+
 // The scene every run of calls starts from: the game on to its first menu room, as in play, then
 // the level room, whose layers, physics world and particle system the calls arrive in.
 
@@ -1772,6 +2009,13 @@ void EnterTheLevel() {
     for (int k = 0; k < 5 && !InRoom(kPlayRoom); ++k) FuzzGame_Step(1);
     if (!InRoom(kPlayRoom)) Fail("the level room was not entered");
     FuzzGame_Step(1);
+    // The game started again (a summary's "Main menu") makes, the first time, what it keeps for
+    // the starts after (the controls' map among them): the scene takes that way once itself.
+    {
+        Frame frame("fuzz", nullptr, nullptr);
+        s::scr_restart_game();
+    }
+    SettleInTheLevel();
     g_toolCalls = 0;
     g_collectibleCalls = 0;
     g_tanks[0] = g_tanks[1] = -4;
@@ -1779,6 +2023,7 @@ void EnterTheLevel() {
     g_givenEmitterCount = 0;
     StandTheScenes();
     MakeWhatIsMadeOnce();
+    TakeWhatTheSceneHolds();
 }
 
 // Each call changes the game the next one meets, so what stops the game is the calls made since
@@ -1837,6 +2082,7 @@ bool FewCategoriesLeft() {
 }
 
 void EnterTheLevelAgain() {
+    g_levelEnteredAgain = true;
     {
         Frame frame("fuzz", nullptr, nullptr);
         b::room_restart();
@@ -1881,6 +2127,12 @@ void ReleaseWhatTheInputLeft() {
         Frame frame("fuzz", nullptr, nullptr);
         for (ObjectId left : {o::obj_goo, o::obj_goo_l, o::obj_particle_goo}) DiscardAll(left);
     }
+    SweepLevelLeftovers();
+    ClearThePool();
+    DiscardPersistentNewcomers();
+    DropStrayPlayers();
+    UncustomiseTheRules();
+    PutThePhaseBack();
     g_poolMade = false;
     StandTheScenes();
     // A pool made again (a call took it) leaves its pours' particle groups to the particle
@@ -1904,6 +2156,7 @@ void ReleaseWhatTheInputLeft() {
     // The messages queued for the remote debugger (room switches, surfaces made and freed) are
     // taken as a connected debugger takes them; no debugger is there to read them here.
     Debug_ClearMessages();
+    KeepWhatTheSceneHolds();
 }
 
 void PlaySequence(const uint8_t* data, size_t size) {
@@ -1911,6 +2164,7 @@ void PlaySequence(const uint8_t* data, size_t size) {
     for (const auto& [call, length] : call_journal::Calls(data, size))
         // A sequence inside a sequence is not played: the calls are what a peer sends.
         if (length <= kMaxInput && !call_journal::IsSequence(call, length)) {
+            NoteWhatStands();
             RunCall(call, length);
             ReleaseWhatTheInputLeft();
         }
@@ -1968,6 +2222,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (g_sceneCalls == kSceneCalls) FreshScene();
     ++g_sceneCalls;
     g_journal.Add(data, size);
+    NoteWhatStands();
     const int result = RunCall(data, size);
     ReleaseWhatTheInputLeft();
     return result;
@@ -2092,7 +2347,13 @@ int RunCall(const uint8_t* data, size_t size) {
     SettleInTheLevel();
     g_inPickupStep = pickup;
     if (pickup) {
+        // What the call set going makes its instances in the step (a monkey respawned where it
+        // fell out of the level, the blasts of what it opened): they go with what the call made.
+        const std::vector<int32_t> before = StandingIds();
         FuzzGame_Step(1);
+        const std::vector<int32_t> after = StandingIds();
+        std::set_difference(after.begin(), after.end(), before.begin(), before.end(),
+                            std::back_inserter(g_madeByTheCall));
         // The step carries out a room change an earlier body asked for; calls arrive in the level.
         SettleInTheLevel();
     }

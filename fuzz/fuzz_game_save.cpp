@@ -1,8 +1,9 @@
 // A queued game load over outside bytes, in a running headless game: a small game of two rooms
 // (one persistent), layers of every saved kind, views with cameras, a path and user variables is
 // written with the data-file writer and started once; each input is queued as a buffer and the
-// next frame restores it (or refuses it) and runs on. A game that ended is started again. No
-// audio device is opened: its thread would outlive the process's static data at exit.
+// next frame restores it (or refuses it) and runs on. A game that ended is started again, and the
+// game as it started is loaded back after every input. No audio device is opened: its thread
+// would outlive the process's static data at exit.
 //
 // Seeds: with FUZZ_GAME_SAVE_SEEDS naming a folder, the start writes saves of the game there.
 #include <fcntl.h>
@@ -11,10 +12,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "core/memory.h"
 #include "core/room.h"
 #include "core/run.h"
 #include "core/runner.h"
@@ -23,8 +24,10 @@
 #include "data/game_save.h"
 #include "data/save_area.h"
 #include "data_writer.h"
+#include "fuzz_folder.h"
 #include "game_writer.h"
 #include "input/input.h"
+#include "net/debug_messages.h"
 #include "script/code.h"
 #include "script/error_hook.h"
 #include "script/instance.h"
@@ -134,7 +137,12 @@ datafile::GameDesc Game() {
 }
 
 std::string g_dataPath;
-std::string g_folder;
+
+// The game as it stands after its start, saved: every input is loaded into it, and it is loaded
+// again after the input, so that an input gives back the game it loaded and the next meets the
+// same one (a find replays alone, and libFuzzer's count of blocks made and freed in an input sees
+// what the input's own load and frames left).
+std::vector<uint8_t> g_started;
 
 bool Start() {
     std::string error;
@@ -143,6 +151,24 @@ bool Start() {
         return false;
     }
     return true;
+}
+
+// The bytes as a buffer of their own, queued for the next frame's load; the buffer's index.
+int32_t QueueLoad(const uint8_t* data, size_t size) {
+    void* copy = MemoryManager_Alloc(size ? size : 1, __FILE__, __LINE__, false);
+    if (size) memcpy(copy, data, size);
+    int32_t index = Buffer_CreateFromMemory(copy, (int32_t)size, true);
+    GameLoad_QueueBuffer(index);
+    return index;
+}
+
+// The started game loaded at once, as the next frame's start would load it: a game loaded from
+// its save holds its rooms, layers and cameras as every load leaves them, which a game just
+// started does not yet.
+void GiveBackTheStartedGame() {
+    const int32_t index = QueueLoad(g_started.data(), g_started.size());
+    GameLoad_ProcessQueued();
+    Buffer_Destroy(index);
 }
 
 void WriteSeed(const char* folder, const char* name) {
@@ -173,10 +199,10 @@ void WriteSeeds(const char* folder) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    char folder[] = "/tmp/fuzz_game_save_XXXXXX";
-    if (!mkdtemp(folder)) abort();
-    setenv("XDG_DATA_HOME", folder, 1);
-    g_dataPath = std::string(folder) + "/data.win";
+    // The game's data file and its save area, in a folder that goes at every end of the process.
+    const std::string folder = FuzzFolder_Make("fuzz_game_save");
+    setenv("XDG_DATA_HOME", folder.c_str(), 1);
+    g_dataPath = folder + "/data.win";
     datafile::GameDesc game = Game();
     datafile::AssignInstanceIds(game);
     std::string error;
@@ -186,19 +212,19 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_FrameLimiting = false;
     // Errors the loaded game runs into are its own; they must not end the process.
     Runtime_ErrorHook = Quiet;
-    g_folder = folder;
     if (!Start()) abort();
-    // The game ends before the process's static data goes, as at the end of a run, and its folder
-    // goes with it.
-    atexit([] {
-        Runner_EndRun();
-        std::error_code ec;
-        std::filesystem::remove_all(g_folder, ec);
-    });
+    {
+        Buffer_Standard started(1024, BUFFER_GROW, 1);
+        GameSave_Write(&started);
+        g_started.assign(started.m_pData, started.m_pData + started.m_Position);
+    }
+    // The game ends before the process's static data goes, as at the end of a run.
+    atexit([] { Runner_EndRun(); });
     if (const char* seeds = getenv("FUZZ_GAME_SAVE_SEEDS")) {
         WriteSeeds(seeds);
         EndIfSeedsFailed("fuzz_game_save", seeds);
     }
+    GiveBackTheStartedGame();
 #ifndef SCRIVLET_FUZZ_REPLAY_BUILD
     // Every damaged save is named on the console, thousands a second past the fuzzer's own lines:
     // the game's consoles are quiet unless FUZZ_GAME_CONSOLE is set.
@@ -216,20 +242,19 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20)) return 0;
+    // The load, then a frame of the loaded game.
+    int32_t index = QueueLoad(data, size);
+    Run_MainStep();
+    Run_MainStep();
+    Buffer_Destroy(index);
+    // A game that ended starts again; either way it is given back the game it started as.
     if (!Run_Running) {
         Runner_EndRun();
         if (!Start()) abort();
     }
-    uint8_t* copy = (uint8_t*)malloc(size ? size : 1);
-    memcpy(copy, data, size);
-    Buffer_Standard* bytes = new Buffer_Standard(copy, (int32_t)size, BUFFER_FIXED, 1, false);
-    bytes->m_UsedSize = (int32_t)size;
-    int32_t index = Buffer_Adopt(bytes);
-    GameLoad_QueueBuffer(index);
-    // The load, then a frame of the loaded game.
-    Run_MainStep();
-    Run_MainStep();
-    Buffer_Destroy(index);
-    free(copy);
+    GiveBackTheStartedGame();
+    // The loads' notes for the remote debugger are taken as a connected debugger takes them; no
+    // debugger is there to read them here.
+    Debug_ClearMessages();
     return 0;
 }

@@ -25,8 +25,15 @@ TSL_SCRIPT(scr_display_control) {
 
     Value width = global[g::room_width];
     Value height = global[g::room_height];
-    if (global[g::view_camera][0] == -1)
-        global[g::view_camera][0] = b::camera_create_view(0, 0, width, height, 0, -1, -1, -1, 0, 0);
+    // A room without a view camera of its own gets one made at its start, and the one made for the
+    // room before goes then: a camera a script makes outlives its room, and every such start had
+    // left one more for good.
+    if (global[g::view_camera][0] == -1) {
+        Value before = global[g::viewless_camera].Peek();
+        if (!is_undefined(before)) b::camera_destroy(before);
+        global[g::viewless_camera] = b::camera_create_view(0, 0, width, height, 0, -1, -1, -1, 0, 0);
+        global[g::view_camera][0] = global[g::viewless_camera];
+    }
     Value camera = global[g::view_camera][0];
     b::camera_set_view_size(camera, width, height);
     b::view_set_camera(0, camera);

@@ -10,6 +10,7 @@ TSL_EVENT(obj_bg_element, Create, 0) {
     self[v::fall] = 0;
     self[v::alarm][0] = 2;
     self[v::spd] = b::irandom_range(20, 30);
+    self[v::mypath] = -1;
 }
 
 // Two steps after creation, so that a rising element's creator has set fall first.
@@ -38,4 +39,9 @@ TSL_EVENT(obj_bg_element, Step, 0) {
         at(next)[v::fall] = 1;
         b::instance_destroy();
     }
+}
+
+// A drifting element's path copy goes with it (the title room's end takes them all).
+TSL_EVENT(obj_bg_element, CleanUp, 0) {
+    if (b::path_exists(self[v::mypath])) b::path_delete(self[v::mypath]);
 }

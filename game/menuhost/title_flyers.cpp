@@ -13,6 +13,12 @@ Value OwnPath(Inst& self, double asset) {
     return self[v::mypath];
 }
 
+// The copy goes with its vehicle, however it goes: the title room's end takes them all, and every
+// visit to the title had left eight copies for good.
+void ForgetOwnPath(Inst& self) {
+    if (b::path_exists(self[v::mypath])) b::path_delete(self[v::mypath]);
+}
+
 Value Seconds(double from, double to) {
     return b::random_range(from * global[g::room_speed], to * global[g::room_speed]);
 }
@@ -142,3 +148,12 @@ TSL_EVENT(obj_menuflycar_van, Step, 0) {
     if (self[v::path_position] > 0.7) self[v::gain] = 0;
     if (b::audio_is_playing(self[v::snd])) b::audio_sound_gain(self[v::snd], self[v::gain], 500);
 }
+
+TSL_EVENT(obj_menuloopcar, CleanUp, 0) { ForgetOwnPath(self); }
+TSL_EVENT(obj_menuufo, CleanUp, 0) { ForgetOwnPath(self); }
+TSL_EVENT(obj_menurocket, CleanUp, 0) { ForgetOwnPath(self); }
+TSL_EVENT(obj_menuplane, CleanUp, 0) { ForgetOwnPath(self); }
+TSL_EVENT(obj_menuflycar_classic, CleanUp, 0) { ForgetOwnPath(self); }
+TSL_EVENT(obj_menuflycar_jeep, CleanUp, 0) { ForgetOwnPath(self); }
+TSL_EVENT(obj_menuflycar_race, CleanUp, 0) { ForgetOwnPath(self); }
+TSL_EVENT(obj_menuflycar_van, CleanUp, 0) { ForgetOwnPath(self); }

@@ -181,8 +181,11 @@ TSL_EVENT(obj_game_summary, Draw, 74) {
     }
 }
 
-TSL_EVENT(obj_game_summary, Destroy, 0) {
+TSL_EVENT(obj_game_summary, Destroy, 0) { s::scr_switch_set_guisize(1408, 792); }
+
+// A page that goes with its room ("retry level", the menu) takes no destroy event: its queues go
+// here, however it goes.
+TSL_EVENT(obj_game_summary, CleanUp, 0) {
     for (VarId queue : {v::finishlist, v::jumplist, v::flashlist})
         if (s::qs_exists(self[queue], 6)) s::qs_priority_destroy(self[queue]);
-    s::scr_switch_set_guisize(1408, 792);
 }

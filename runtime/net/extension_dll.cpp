@@ -68,8 +68,8 @@ bool LibraryPath(const char* library, std::string* path, bool report) {
 // by the loader's search order, never by where the game happens to run.
 void* LoadLibrary(const std::string& path, const char* library) {
     char realFolder[PATH_MAX], realFile[PATH_MAX];
-    std::string folder = Runner_GetGameDirectory();
-    if (folder.empty()) folder = ".";
+    const std::string given = Runner_GetGameDirectory();
+    const std::string folder = given.empty() ? std::string(".") : given;
     if (!realpath(folder.c_str(), realFolder) || !realpath(path.c_str(), realFile)) {
         Console_Debug("LoadLibraryA failed with error code %d\n", errno);
         return nullptr;

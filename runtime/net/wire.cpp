@@ -284,7 +284,7 @@ std::string Ws_AcceptValue(const std::string& key) {
 std::string Ws_UpgradeRequest(const char* host, int port, const std::string& key) {
     std::string out = "GET / HTTP/1.1\r\nHost: ";
     out += host ? host : "";
-    out += ":" + std::to_string(port) + "\r\n";
+    out.append(":").append(std::to_string(port)).append("\r\n");
     out += "Upgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: " + key + "\r\n";
     out += "Sec-WebSocket-Version: 13\r\n\r\n";
     return out;

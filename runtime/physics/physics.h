@@ -101,6 +101,8 @@ private:
 CPhysicsFixture* PhysicsFixture_Create();
 CPhysicsFixture* PhysicsFixture_Find(int id);
 bool PhysicsFixture_Delete(int id);
+// The fixture definitions made and not deleted.
+int PhysicsFixture_Count();
 // Frees every fixture definition (program exit).
 void PhysicsFixture_FreeAll();
 

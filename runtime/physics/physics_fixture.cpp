@@ -30,6 +30,8 @@ CPhysicsFixture* PhysicsFixture_Find(int id) {
 
 bool PhysicsFixture_Delete(int id) { return g_fixtures.erase(id) > 0; }
 
+int PhysicsFixture_Count() { return (int)g_fixtures.size(); }
+
 void PhysicsFixture_FreeAll() { g_fixtures.clear(); }
 
 // --- definition ---

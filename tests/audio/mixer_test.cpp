@@ -291,12 +291,13 @@ TEST(Mixer, SourceAndBufferOperations) {
 TEST(Mixer, WaveImages) {
     MixerContext mixer;
     auto wave = [](uint16_t tag, uint16_t bits, const std::vector<uint8_t>& before) {
-        std::vector<uint8_t> w = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'};
-        w.insert(w.end(), before.begin(), before.end());
         const uint8_t fmt[] = {'f', 'm', 't', ' ', 16, 0, 0, 0, (uint8_t)tag, 0, 1, 0, 0x40, 0x1f, 0, 0,
                                0x80, 0x3e, 0, 0, 2, 0, (uint8_t)bits, 0};
-        w.insert(w.end(), fmt, fmt + sizeof fmt);
         const uint8_t data[] = {'d', 'a', 't', 'a', 6, 0, 0, 0, 1, 0, 2, 0, 3, 0};
+        std::vector<uint8_t> w = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'};
+        w.reserve(w.size() + before.size() + sizeof fmt + sizeof data);
+        w.insert(w.end(), before.begin(), before.end());
+        w.insert(w.end(), fmt, fmt + sizeof fmt);
         w.insert(w.end(), data, data + sizeof data);
         return w;
     };

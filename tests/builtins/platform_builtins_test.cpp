@@ -61,6 +61,7 @@ struct PlatformGame {
 
 std::vector<uint8_t> Record(int32_t kind, const std::string& name, uint32_t value) {
     std::vector<uint8_t> out;
+    out.reserve(4 + name.size() + 1 + 4);
     for (int i = 0; i < 4; ++i) out.push_back((uint8_t)((uint32_t)kind >> (8 * i)));
     out.insert(out.end(), name.begin(), name.end());
     out.push_back(0);

@@ -231,7 +231,7 @@ TEST_F(Geometry, PreciseTestsAgreeWithPixelReckoning) {
         Placed b(spriteB, (float)pos(rng), (float)pos(rng), pick(kScales), pick(kScales), pick(kAngles));
         Shape sa = ShapeOf(a.inst), sb = ShapeOf(b.inst);
         auto describe = [](const CInstance* i) {
-            return "(" + std::to_string(i->x) + "," + std::to_string(i->y) + " scale " + std::to_string(i->image_xscale) +
+            return std::string("(").append(std::to_string(i->x)) + "," + std::to_string(i->y) + " scale " + std::to_string(i->image_xscale) +
                    "," + std::to_string(i->image_yscale) + " angle " + std::to_string(i->image_angle) + " box " +
                    std::to_string(i->bbox_left) + "," + std::to_string(i->bbox_top) + ".." +
                    std::to_string(i->bbox_right) + "," + std::to_string(i->bbox_bottom) + ")";

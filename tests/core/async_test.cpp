@@ -46,12 +46,12 @@ TEST(Async, PostedEventsArriveNextFrameInOrderAndDuringDelivery) {
              }
          }},
         {"tsl_Object_listener_Other_68", nullptr, +[](CInstance*, CInstance*) {
-             g_log.push_back("f" + std::to_string(g_frame) + " net " + std::to_string(g_AsyncLoad));
+             g_log.push_back(std::string("f").append(std::to_string(g_frame)) + " net " + std::to_string(g_AsyncLoad));
              // Posted while delivering: still delivered in this stage.
              if (g_AsyncLoad == 10) Async_PostEvent(13, ASYNC_NETWORKING);
          }},
         {"tsl_Object_listener_Other_62", nullptr, +[](CInstance*, CInstance*) {
-             g_log.push_back("f" + std::to_string(g_frame) + " http " + std::to_string(g_AsyncLoad));
+             g_log.push_back(std::string("f").append(std::to_string(g_frame)) + " http " + std::to_string(g_AsyncLoad));
          }},
     });
     ASSERT_TRUE(h.Start(ListenerGame(h))) << h.Error();

@@ -177,7 +177,7 @@ TEST_F(DsMap, ServicesBuildMapsFromOtherThreads) {
         workers.emplace_back([t, &indexes] {
             int32_t index = DsMap_Create();
             for (int i = 0; i < 2000; ++i) {
-                std::string key = "k" + std::to_string(i);
+                const std::string key = std::string("k").append(std::to_string(i));
                 if (i % 2) DsMap_AddStringLocked(index, key.c_str(), "v");
                 else DsMap_AddRealLocked(index, key.c_str(), i);
             }

@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -14,6 +16,7 @@
 
 #include "call_journal.h"
 #include "harness/game_harness.h"
+#include "harness/wait.h"
 
 namespace {
 
@@ -46,10 +49,10 @@ struct Outcome {
     std::string errors;   // what it wrote to its standard error
 };
 
-// Runs a program in the folder given, with the environment's additions, and waits for its end.
-Outcome RunProgram(const std::vector<std::string>& args, const std::string& folder,
-               const std::vector<std::pair<std::string, std::string>>& env) {
-    const std::string errorsFile = folder + "/../errors.txt";
+// Starts a program in the folder given, with the environment's additions, its standard error into
+// the file named; its process id.
+pid_t StartProgram(const std::vector<std::string>& args, const std::string& folder,
+                   const std::vector<std::pair<std::string, std::string>>& env, const std::string& errorsFile) {
     const pid_t pid = fork();
     if (pid == 0) {
         for (const auto& [key, value] : env) setenv(key.c_str(), value.c_str(), 1);
@@ -64,6 +67,14 @@ Outcome RunProgram(const std::vector<std::string>& args, const std::string& fold
         execv(argv[0], argv.data());
         _exit(127);
     }
+    return pid;
+}
+
+// Runs a program in the folder given, with the environment's additions, and waits for its end.
+Outcome RunProgram(const std::vector<std::string>& args, const std::string& folder,
+               const std::vector<std::pair<std::string, std::string>>& env) {
+    const std::string errorsFile = folder + "/../errors.txt";
+    const pid_t pid = StartProgram(args, folder, env, errorsFile);
     Outcome run;
     int status = 0;
     if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.status = WEXITSTATUS(status);
@@ -169,6 +180,38 @@ TEST_F(FuzzTargetRun, AGameTargetLeavesNoFolderBehind) {
     const Outcome run = Target(FUZZ_GAME_INI, {Seed("game_ini", "crlf"), Seed("game_ini", "bom")});
     EXPECT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(Entries(tmp_), std::vector<std::string>{}) << "the harness's folder went with it";
+    EXPECT_EQ(Entries(work_), std::vector<std::string>{});
+}
+
+// A run that ends without any clean-up of its own (libFuzzer's time-out, out-of-memory and crash
+// handlers end it with _Exit; here a kill, which no handler sees) leaves no folder either: the
+// folder goes once the process has.
+TEST_F(FuzzTargetRun, AGameTargetKilledInTheMiddleOfARunLeavesNoFolderBehind) {
+    const std::string errorsFile = dir_.File("errors.txt");
+    const pid_t pid = StartProgram({FUZZ_CALL_BODIES, std::string(FUZZ_CORPUS) + "/call_bodies"}, work_,
+                                   {{"TMPDIR", tmp_}}, errorsFile);
+    ASSERT_GT(pid, 0);
+    // The harness's folder stands inside the target's once the game has started.
+    auto harnessFolders = [&] {
+        int n = 0;
+        for (const std::string& own : Entries(tmp_)) n += (int)Entries(tmp_ + "/" + own).size();
+        return n;
+    };
+    int status = 0;
+    bool ended = false;
+    ASSERT_TRUE(harness::SleepUntil(
+        [&] {
+            ended = waitpid(pid, &status, WNOHANG) == pid;
+            return ended || harnessFolders() > 0;
+        },
+        120, 20000, 1))
+        << "the game never started";
+    ASSERT_FALSE(ended) << "the run ended before it could be killed: " << ReadFile(errorsFile).size() << " bytes said";
+    ASSERT_EQ(kill(pid, SIGKILL), 0);
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    EXPECT_TRUE(harness::SleepUntil([&] { return Entries(tmp_).empty(); }, 60, 6000, 10))
+        << "the folders left: " << Entries(tmp_).size();
     EXPECT_EQ(Entries(work_), std::vector<std::string>{});
 }
 

@@ -32,6 +32,7 @@ struct FileBuilder {
     }
     uint32_t Text(const char* s) {
         uint32_t at = Here();
+        bytes.reserve(bytes.size() + strlen(s) + 1);
         bytes.insert(bytes.end(), s, s + strlen(s) + 1);
         return at;
     }

@@ -100,7 +100,7 @@ TEST(MathBuiltins, Results) {
         Reports reports;
         Value got = Call(c.fn, c.args);
         std::string name = c.fn;
-        for (const Value& a : c.args) name += " " + std::to_string(a.Real());
+        for (const Value& a : c.args) name.append(" ").append(std::to_string(a.Real()));
         EXPECT_TRUE(Matches(got, c.expected)) << name;
         EXPECT_TRUE(reports.raised.empty()) << name;
         if (c.report) EXPECT_EQ(reports.reported, std::vector<std::string>{c.report}) << name;

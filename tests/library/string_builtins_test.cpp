@@ -20,7 +20,9 @@ void RunTable(const std::vector<Case>& cases) {
             Reports reports;
             Value got = Call(c.fn, c.args);
             std::string name = c.fn;
-            for (const Value& a : c.args) name += a.Kind() == VALUE_STRING ? " '" + a.Text() + "'" : " " + std::to_string(a.Real());
+            for (const Value& a : c.args)
+                if (a.Kind() == VALUE_STRING) name.append(" '").append(a.Text()).append("'");
+                else name.append(" ").append(std::to_string(a.Real()));
             EXPECT_TRUE(Matches(got, c.expected)) << name;
             EXPECT_TRUE(reports.raised.empty() && reports.reported.empty()) << name << " reported something";
         }

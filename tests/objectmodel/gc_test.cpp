@@ -159,7 +159,7 @@ TEST_F(Collector, SurvivorsArePromotedByGenerationTwoAndThreeCollections) {
     }
     // Objects made after the promotion are all the generation-0 collection marks besides the
     // roots and the remembered young objects: the promoted ones are not walked again.
-    for (int i = 0; i < 50; ++i) Link(holder, ("m" + std::to_string(i)).c_str(), JS_NewObject());
+    for (int i = 0; i < 50; ++i) Link(holder, std::string("m").append(std::to_string(i)).c_str(), JS_NewObject());
     GC_Collect(0, 3000 + frame_++, true);
     GC_WaitForWorker();
     int32_t withYoung = GC_GetStats().lastLive[0];

@@ -26,7 +26,7 @@ protected:
     std::string Joined(QxObjectBase* array) {
         std::string out;
         QxObjectBase* store = JS_ArrayStore(array);
-        for (int32_t i = 0; i < store->slotCount; ++i) out += (i ? "|" : "") + TextOf(store->slots[i]);
+        for (int32_t i = 0; i < store->slotCount; ++i) out.append(i ? "|" : "").append(TextOf(store->slots[i]));
         return out;
     }
     RValue RegExp(const char* pattern, const char* flags) {

@@ -48,12 +48,12 @@ struct BareRoom {
     std::string Order() const {
         std::string s;
         for (CLayer* l = room->firstLayer; l; l = l->next)
-            s += (s.empty() ? "" : " ") + std::to_string(l->depth) + (l->dynamic ? "*" : "");
+            s.append(s.empty() ? "" : " ").append(std::to_string(l->depth)).append(l->dynamic ? "*" : "");
         return s;
     }
     std::string Names() const {
         std::string s;
-        for (CLayer* l = room->firstLayer; l; l = l->next) s += (s.empty() ? "" : " ") + std::string(l->name ? l->name : "-");
+        for (CLayer* l = room->firstLayer; l; l = l->next) s.append(s.empty() ? "" : " ").append(l->name ? l->name : "-");
         return s;
     }
 };

@@ -81,7 +81,7 @@ void DumpInstance(std::string& s, CInstance* i) {
             p->pathPositionPrevious, p->pathSpeed, p->pathScale, p->pathOrientation, p->pathEndAction, p->pathOriginX,
             p->pathOriginY, p->timelineIndex, p->timelinePositionPrevious, p->timelinePosition, p->timelineSpeed);
     s += "   vars";
-    for (int32_t k = 0; k < Variable_InstanceSlotCount(); ++k) s += " " + Text(i->FindSlot(k));
+    for (int32_t k = 0; k < Variable_InstanceSlotCount(); ++k) s.append(" ").append(Text(i->FindSlot(k)));
     s += "\n";
 }
 
@@ -146,7 +146,7 @@ std::string Dump() {
         Text(&g.captionHealth).c_str(), g.cursorSprite, Cursor_ImageCounter(), g_DrawingOn);
     Add(s, "ids %d %d map %d\n", g_LastInstanceId, g_LastTileId, InstanceIdMap_Count());
     s += "globals";
-    for (int32_t k = 0; k < Variable_InstanceSlotCount(); ++k) s += " " + Text(Variable_GlobalObject()->FindSlot(k));
+    for (int32_t k = 0; k < Variable_InstanceSlotCount(); ++k) s.append(" ").append(Text(Variable_GlobalObject()->FindSlot(k)));
     s += "\nobjects";
     for (int o : {OBJ_A, OBJ_B, OBJ_P}) Add(s, " %d", Object_FindByIndex(o)->ownInstances.count);
     Add(s, "\nvkeys %d\n", IO_FindFreeVirtualKey());

@@ -128,7 +128,7 @@ TEST(ValuesSaveForm, ArraysOfArraysOfStrings) {
     for (int i = 0; i < 2; ++i) {
         Held inner(Unset());
         for (int j = 0; j <= i + 1; ++j) {
-            std::string text = "t" + std::to_string(i) + std::to_string(j);
+            const std::string text = std::string("t").append(std::to_string(i)).append(std::to_string(j));
             Held s(Str(text.c_str()));
             RValue_SetIndexed(&inner.v, &s.v, j);
         }

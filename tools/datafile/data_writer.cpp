@@ -32,8 +32,10 @@ void DataFileWriter::F32(float f) {
 }
 
 void DataFileWriter::Bytes(const void* data, size_t size) {
-    const uint8_t* p = (const uint8_t*)data;
-    bytes_.insert(bytes_.end(), p, p + size);
+    if (size == 0) return;
+    const size_t at = bytes_.size();
+    bytes_.resize(at + size);
+    memcpy(bytes_.data() + at, data, size);
 }
 
 void DataFileWriter::String(const std::string& text) {

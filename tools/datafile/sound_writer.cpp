@@ -26,6 +26,14 @@ void Append32(std::vector<uint8_t>& out, uint32_t v) {
     out.resize(out.size() + 4);
     Put32(out, out.size() - 4, v);
 }
+// The bytes grown onto the end and copied in, as Append32 does.
+void AppendBytes(std::vector<uint8_t>& out, const void* bytes, size_t size) {
+    if (size == 0) return;
+    out.resize(out.size() + size);
+    memcpy(out.data() + out.size() - size, bytes, size);
+}
+// A chunk's or a header's tag of four letters.
+void AppendTag(std::vector<uint8_t>& out, const char* tag) { AppendBytes(out, tag, 4); }
 
 }  // namespace
 
@@ -83,9 +91,9 @@ std::vector<uint8_t> AudioGroupFile(const std::vector<SoundDesc>& sounds, int gr
     for (const SoundDesc& s : sounds)
         if (s.present && s.stream.empty() && s.group == group) members.push_back(&s);
     std::vector<uint8_t> out;
-    out.insert(out.end(), {'F', 'O', 'R', 'M'});
+    AppendTag(out, "FORM");
     Append32(out, 0);
-    out.insert(out.end(), {'A', 'U', 'D', 'O'});
+    AppendTag(out, "AUDO");
     Append32(out, 0);
     const size_t chunkStart = out.size();
     Append32(out, (uint32_t)members.size());
@@ -94,7 +102,7 @@ std::vector<uint8_t> AudioGroupFile(const std::vector<SoundDesc>& sounds, int gr
     for (size_t i = 0; i < members.size(); ++i) {
         Put32(out, table + i * 4, (uint32_t)out.size());
         Append32(out, (uint32_t)members[i]->data.size());
-        out.insert(out.end(), members[i]->data.begin(), members[i]->data.end());
+        AppendBytes(out, members[i]->data.data(), members[i]->data.size());
     }
     Put32(out, 12, (uint32_t)(out.size() - chunkStart));
     Put32(out, 4, (uint32_t)(out.size() - 8));
@@ -131,19 +139,23 @@ bool WriteStreamFiles(const std::vector<SoundDesc>& sounds, const std::string& f
 std::vector<uint8_t> WaveImage(const std::vector<int16_t>& samples, int channels, int rate) {
     std::vector<uint8_t> out;
     const uint32_t dataBytes = (uint32_t)(samples.size() * 2);
-    out.insert(out.end(), {'R', 'I', 'F', 'F'});
+    AppendTag(out, "RIFF");
     Append32(out, 36 + dataBytes);
-    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    AppendTag(out, "WAVE");
+    AppendTag(out, "fmt ");
     Append32(out, 16);
     const uint16_t tag = 1, ch = (uint16_t)channels, align = (uint16_t)(channels * 2), bits = 16;
-    auto put16 = [&](uint16_t v) { out.insert(out.end(), {(uint8_t)(v & 0xff), (uint8_t)(v >> 8)}); };
+    auto put16 = [&](uint16_t v) {
+        const uint8_t bytes[2] = {(uint8_t)(v & 0xff), (uint8_t)(v >> 8)};
+        AppendBytes(out, bytes, 2);
+    };
     put16(tag);
     put16(ch);
     Append32(out, (uint32_t)rate);
     Append32(out, (uint32_t)(rate * channels * 2));
     put16(align);
     put16(bits);
-    out.insert(out.end(), {'d', 'a', 't', 'a'});
+    AppendTag(out, "data");
     Append32(out, dataBytes);
     size_t at = out.size();
     out.resize(at + dataBytes);

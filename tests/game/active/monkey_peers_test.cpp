@@ -48,7 +48,7 @@ protected:
     std::string State() const {
         std::string out;
         for (double x : {kHostHoleX, kJoinerHoleX, kRefusedHoleX}) out += std::to_string(Solid(x, kHoleY));
-        for (const Value& m : monkeys) out += " " + std::to_string(Value(at(m)[v::destructprev]).Int());
+        for (const Value& m : monkeys) out.append(" ").append(std::to_string(Value(at(m)[v::destructprev]).Int()));
         return out;
     }
     Value monkeys[2];

@@ -2,6 +2,10 @@
 // arena's loading screen.
 #include "camera_fixture.h"
 
+#include <vector>
+
+#include "assets/camera.h"
+
 namespace camera_test {
 namespace {
 
@@ -40,6 +44,29 @@ TEST_F(ViewSetup, ATankArenaIsShownWholeOnTheSameCamera) {
     EXPECT_EQ(CallBuiltin("view_get_hport", -4, {0}), global[g::disheight]);
     EXPECT_EQ(b::display_get_gui_width(), Value(1920));
     EXPECT_EQ(global[g::ratio], Value(2));
+}
+
+// A room without a view camera of its own starts with none in view 0: it gets one made then, and
+// the one made for the room before goes, so that entering such rooms again and again leaves the
+// game holding as many cameras as the first time.
+TEST_F(ViewSetup, ARoomWithoutAViewCameraTakesTheOneMadeForItsStartOnly) {
+    Begin(1);
+    MakeCamera();
+    global[g::gameroom] = -1;
+    auto cameras = [] {
+        int n = 0;
+        for (int id = 0; id < CCameraManager::SlotCount(); ++id) n += CCameraManager::GetCamera(id) != nullptr;
+        return n;
+    };
+    std::vector<int> held;
+    for (int start = 0; start < 3; ++start) {
+        global[g::view_camera][0] = -1;
+        As(viewControl, [] { s::scr_display_control(); });
+        ASSERT_NE(Camera(), Value(-1));
+        EXPECT_EQ(Value(ViewW()), global[g::room_width]);
+        held.push_back(cameras());
+    }
+    EXPECT_EQ(held, std::vector<int>(3, held[0]));
 }
 
 TEST_F(ViewSetup, RatioIsTheRoomWidthOverTheGuiWidth) {

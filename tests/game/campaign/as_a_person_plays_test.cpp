@@ -64,8 +64,8 @@ TEST_F(AsAPersonPlays, Level4HeldKeyGetsByTheMagnetAndFinishesWithinBronze) {
                 held = HeldByAMagnet() ? held + 1 : 0;
                 longest = std::max(longest, held);
                 if (frames % 30 == 0)
-                    trail += " " + std::to_string(frames) + ":(" + std::to_string((int)CarVar(v::x)) + "," +
-                             std::to_string((int)CarVar(v::y)) + ")";
+                    trail.append(" ").append(std::to_string(frames) + ":(" + std::to_string((int)CarVar(v::x)) + "," +
+                                             std::to_string((int)CarVar(v::y)) + ")");
             }
             driver.Release();
             game.Step(2);
@@ -217,7 +217,7 @@ TEST_F(AsAPersonPlays, Level5RampsEdgeToEdgeHoldTheCarLessThanAThirdOfASecond) {
                 } else {
                     longest = std::max(longest, ++still);
                 }
-                if (f % 6 == 0) trail += " " + std::to_string((int)x) + "," + std::to_string((int)CarVar(v::y));
+                if (f % 6 == 0) trail.append(" ").append(std::to_string((int)x) + "," + std::to_string((int)CarVar(v::y)));
             }
             driver.Release();
             EXPECT_LT(longest, 9) << "frames held on the climb:" << trail;
@@ -326,8 +326,8 @@ TEST_F(AsAPersonPlays, Level13DrivenThroughTheLiftLandsOnItsWheelsAndEarnsAMedal
                     steepest = std::max(steepest, std::abs(r));
                 }
                 if (frames % 30 == 0)
-                    trail += " " + std::to_string(frames) + ":(" + std::to_string((int)CarVar(v::x)) + "," +
-                             std::to_string((int)CarVar(v::y)) + ")";
+                    trail.append(" ").append(std::to_string(frames) + ":(" + std::to_string((int)CarVar(v::x)) + "," +
+                                             std::to_string((int)CarVar(v::y)) + ")");
             }
             game.KeyUp(kLeftKey);
             game.KeyUp(kRightKey);

@@ -246,7 +246,7 @@ TEST_F(CampaignPits, ACarInEachPitDrivesOutOfIt) {
         std::string trail, onItsNose, underTheLane;
         for (int k = 0; k < 30 * 30 && !out && Value(game.Global(g::death)[0]) != Value(1); ++k) {
             const double x = CarVar(v::x), y = CarVar(v::y);
-            if (k % 15 == 0) trail += " " + std::to_string((int)x) + "," + std::to_string((int)y);
+            if (k % 15 == 0) trail.append(" ").append(std::to_string((int)x) + "," + std::to_string((int)y));
             in = in || y > pit.inBelowY;
             out = in && y < T0 - 8 && x > pit.outX0 && x < pit.outX1;
             if (pit.wallX0 < pit.wallX1 && in && !out) {

@@ -72,8 +72,9 @@ TEST_P(Level4HeldKey, PassesTheMagnetUprightAndFinishesWithinBronze) {
             held = now ? held + 1 : 0;
             longest = std::max(longest, held);
             if (frames % 30 == 0)
-                trail += " " + std::to_string(frames) + ":(" + std::to_string((int)CarVar(v::x)) + "," +
-                         std::to_string((int)CarVar(v::y)) + "," + std::to_string((int)CarVar(v::phy_rotation)) + ")";
+                trail.append(" ").append(std::to_string(frames) + ":(" + std::to_string((int)CarVar(v::x)) + "," +
+                                         std::to_string((int)CarVar(v::y)) + "," +
+                                         std::to_string((int)CarVar(v::phy_rotation)) + ")");
         }
         driver.Release();
         game.Step(2);

@@ -54,8 +54,8 @@ TEST_F(MagnetTurn, AnyCountOfTurnsLetsTheCarGoAtTheEndItsWheelsDriveTo) {
             held = now ? held + 1 : 0;
             longest = std::max(longest, held);
             if (frames % 6 == 0)
-                trail += " " + std::to_string((int)CarVar(v::x)) + "," + std::to_string((int)CarVar(v::y)) + "," +
-                         std::to_string((int)CarVar(v::phy_rotation));
+                trail.append(" ").append(std::to_string((int)CarVar(v::x)) + "," + std::to_string((int)CarVar(v::y)) + "," +
+                                         std::to_string((int)CarVar(v::phy_rotation)));
             if (caught && !now) {
                 letGoAt = CarVar(v::x);
                 break;

@@ -118,7 +118,8 @@ TEST_F(Containers, ListPositionsAreMarkedInPlace) {
         bool asMap;
         std::string report;
     };
-    const std::string mark = "`" + std::string(b::string(b::ds_list_find_value(list.Peek(1), 1)).Text()) + "` (array)";
+    const std::string mark =
+        std::string("`").append(b::string(b::ds_list_find_value(list.Peek(1), 1)).Text()).append("` (array)");
     const Case cases[] = {
         {1, true, "Expected a map, got " + mark},
         {0, false, "Expected a list, got `x` (string)"},

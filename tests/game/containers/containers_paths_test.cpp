@@ -119,8 +119,8 @@ TEST_F(Containers, AddingAndTheDump) {
         {"text", "`text` (string)"},
         {list, "qs::list (id " + listId + "), created from" + Trace("qs_list_create")},
         {quiet, "qs::list (id -1)"},
-        {Value::Array(global[g::g_qs_list_t], 4), "`" + Text(Value::Array(global[g::g_qs_list_t], 4)) + "` (array)"},
-        {global[g::g_qs_map_t], "`" + Text(global[g::g_qs_map_t]) + "` (array)"},
+        {Value::Array(global[g::g_qs_list_t], 4), std::string("`").append(Text(Value::Array(global[g::g_qs_list_t], 4))) + "` (array)"},
+        {global[g::g_qs_map_t], std::string("`").append(Text(global[g::g_qs_map_t])) + "` (array)"},
     };
     for (const Case& c : cases) EXPECT_EQ(Text(s::qs_debug_dump(c.value)), c.dump);
 }

@@ -12,7 +12,7 @@ using IniSections = GameTest;
 std::string Names(const Value& array) {
     if (!is_array(array)) return Shown(array);
     std::string out;
-    for (int i = 0; i < array.Length(); ++i) out += (i ? "," : "") + Shown(array.Peek(i));
+    for (int i = 0; i < array.Length(); ++i) out.append(i ? "," : "").append(Shown(array.Peek(i)));
     return out;
 }
 

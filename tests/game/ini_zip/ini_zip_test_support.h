@@ -17,7 +17,8 @@ protected:
 
 // A text with its line breaks and tabs shown.
 inline std::string Shown(const tsl::Value& v) {
-    if (!tsl::is_string(v)) return tsl::is_undefined(v) ? "<undef>" : "<" + std::string(tsl::Value(b::string(v)).Text()) + ">";
+    if (!tsl::is_string(v))
+        return tsl::is_undefined(v) ? "<undef>" : std::string("<").append(tsl::Value(b::string(v)).Text()).append(">");
     std::string out;
     for (const char* p = v.Text(); *p; ++p) {
         if (*p == '\r') out += "\\r";
@@ -37,7 +38,8 @@ inline std::string Dump(const tsl::Value& doc) {
     for (Value i = 0; i < b::ds_list_size(sections); ++i) {
         Value section = b::ds_list_find_value(sections, i);
         Value headBreak = section[3];
-        out += "[" + Shown(section[0]) + "|" + (tsl::is_undefined(headBreak) ? "<undef>" : Shown(headBreak[1])) + "]";
+        out.append("[").append(Shown(section[0])).append("|");
+        out.append(tsl::is_undefined(headBreak) ? "<undef>" : Shown(headBreak[1])).append("]");
         Value items = section[1];
         for (Value j = 0; j < b::ds_list_size(items); ++j) {
             Value item = b::ds_list_find_value(items, j);

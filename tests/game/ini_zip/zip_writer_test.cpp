@@ -205,7 +205,7 @@ TEST_F(ZipWriter, EmptyUnreadAndPartlyWrittenSourcesGiveSoundArchives) {
     s::zip_destroy(writer);
     EXPECT_EQ(Unzip("-tq", "sound.zip"), 0);
     EXPECT_EQ(UnzipEntry("sound.zip", "empty.txt"), "");
-    EXPECT_EQ(UnzipEntry("sound.zip", "partly.bin"), "written" + std::string(57, '\0'));
+    EXPECT_EQ(UnzipEntry("sound.zip", "partly.bin"), std::string("written").append(57, '\0'));
     EXPECT_EQ(ReadSaved("sound.zip").find("missing.dat"), std::string::npos);
     b::buffer_delete(empty);
     b::buffer_delete(partly);

@@ -305,7 +305,7 @@ TEST_F(GameJson, NumbersAgreeWithTheRuntimesReading) {
             int fraction = 1 + (int)(random() % 18);
             for (int k = 0; k < fraction; ++k) t += (char)('0' + random() % 10);
         }
-        if (random() % 4 == 0) t += "e" + std::to_string(random() % 30);
+        if (random() % 4 == 0) t.append("e").append(std::to_string(random() % 30));
         texts.push_back(t);
         list += (i ? "," : "") + t;
     }

@@ -7,6 +7,7 @@
 
 #include "game_code.h"
 #include "builtin_call.h"
+#include "core/path.h"
 #include "harness/game_harness.h"
 #include "script/builtins.h"
 
@@ -50,6 +51,24 @@ TEST_F(TitleScene, VehiclesFollowTheirOwnCopiesOfTheirPaths) {
     EXPECT_EQ(o::obj_menuloopcar[v::path_speed], Value(-20));
     // The step turns the sprite to the heading the last motion gave.
     EXPECT_EQ(o::obj_menuloopcar[v::image_angle], heading);
+}
+
+// The vehicles' and the drifting elements' path copies go with them when the title room ends: every
+// return to the title holds as many paths as the first visit.
+TEST_F(TitleScene, EveryVisitHoldsAsManyPathsAsTheFirst) {
+    std::vector<int> held;
+    for (int visit = 0; visit < 3; ++visit) {
+        game.Step(5);
+        held.push_back(Path_CountUsed());
+        for (int room : {7, 1}) {
+            {
+                Frame frame("test", nullptr, nullptr);
+                b::room_goto(room);
+            }
+            ASSERT_TRUE(game.StepToRoom(room, 5)) << "visit " << visit << ", room " << room;
+        }
+    }
+    EXPECT_EQ(held, std::vector<int>(3, held[0]));
 }
 
 TEST_F(TitleScene, GrowingFlyCarsScaleAndSpeedWithTheirProgress) {

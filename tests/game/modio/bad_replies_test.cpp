@@ -40,7 +40,7 @@ std::string Records(const std::vector<std::string>& records, double total) {
 // tile shows of it.
 std::string OddRecord() {
     std::string tags;
-    for (int i = 1; i <= 21; ++i) tags += (i > 1 ? "," : "") + std::string("{\"name\":\"t") + std::to_string(i) + "\"}";
+    for (int i = 1; i <= 21; ++i) tags.append(i > 1 ? "," : "").append("{\"name\":\"t").append(std::to_string(i)).append("\"}");
     return "{\"name\":\"" + std::string(101, 'n') + "\",\"summary\":\"" + std::string(1001, 's') +
            "\",\"stats\":{\"mod_id\":31},\"submitted_by\":{\"username\":\"" + std::string(201, 'u') +
            "\"},\"tags\":[" + tags + ",{\"name\":5}],\"modfile\":{\"filesize\":\"big\",\"date_added\":[]},"

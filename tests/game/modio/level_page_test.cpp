@@ -126,7 +126,7 @@ protected:
         for (const std::string& line : lines) {
             bool part = line.rfind("label:", 0) == 0 && line != "label:(UP TO DATE)" && out.size() <= 1 &&
                         (out.empty() || told);
-            if (part && told) out.back() += " " + line.substr(6);
+            if (part && told) out.back().append(" ").append(line, 6);
             else out.push_back(line);
             told = part;
         }
@@ -433,7 +433,7 @@ TEST_F(LevelPage, RefusedDownloadsAndArchivesLeaveTheInstalledLevelAsItWas) {
     SavedFile("old docks");
     const std::string bomb(100 * 1024 * 1024, 'x');
     std::vector<ArchiveEntry> many;
-    for (int i = 0; i < 65; ++i) many.push_back({"l" + std::to_string(i) + ".dat", good});
+    for (int i = 0; i < 65; ++i) many.push_back({std::string("l").append(std::to_string(i)).append(".dat"), good});
     const std::string whole = SavedZip("new docks");
     // What the message box says after "... failed for mod 12345: ", and the page after "... failed: ".
     const std::string kTooLarge = "the archive is larger than a level may be";

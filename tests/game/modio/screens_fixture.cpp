@@ -57,7 +57,7 @@ std::string Level::Json() const {
 
 std::string ListReply(const std::vector<Level>& levels, double offset, double count, double total) {
     std::string data;
-    for (const Level& l : levels) data += (data.empty() ? "" : ",") + l.Json();
+    for (const Level& l : levels) data.append(data.empty() ? "" : ",").append(l.Json());
     return "{\"data\":[" + data + "],\"result_offset\":" + Number(offset) + ",\"result_count\":" + Number(count) +
            ",\"result_total\":" + Number(total) + "}";
 }

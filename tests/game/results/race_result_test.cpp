@@ -2,6 +2,7 @@
 // award rules one case a line, the client's hidden screen, and the tank match's result.
 #include <fstream>
 
+#include "data/ds_table.h"
 #include "data/save_area.h"
 #include "results/result_shared.h"
 #include "results_room.h"
@@ -250,6 +251,24 @@ TEST_F(RaceResult, ClientScreenIsHidden) {
     const std::string praise = std::string("Bob") + Value(Value(at(screen)[v::tx])[3]).Text();
     EXPECT_NE(Drawn(praise.c_str()), nullptr) << praise;
     global[g::g_rpc_net_is_server] = 1;
+}
+
+// The page keeps its rank queues while it stands and gives them back however it goes: destroyed,
+// or taken without its destroy event by the end of its room ("retry level", the menu).
+TEST_F(RaceResult, ThePageGivesBackItsQueuesHoweverItGoes) {
+    auto queues = [] {
+        int n = 0;
+        for (int32_t i = 0; i < g_DsPriorities.count; ++i) n += g_DsPriorities.slots[i] != nullptr;
+        return n;
+    };
+    for (bool destroyEvent : {true, false}) {
+        SCOPED_TRACE(destroyEvent ? "destroyed" : "gone with its room");
+        const int before = queues();
+        Value screen = Make(o::obj_game_summary);
+        EXPECT_EQ(queues(), before + 3);
+        b::instance_destroy(screen, destroyEvent);
+        EXPECT_EQ(queues(), before);
+    }
 }
 
 using TankResult = RaceResult;

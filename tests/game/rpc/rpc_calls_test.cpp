@@ -69,7 +69,7 @@ TEST_F(RpcCalls, CallPacketsGoToEveryLinkLastFirst) {
     UseRecordingAdapter();
     s::rpc_net_host(0);
     for (int i = 1; i <= 3; ++i) {
-        Value link = s::rpc_link_create(Value(("L" + std::to_string(i)).c_str()));
+        Value link = s::rpc_link_create(Value(std::string("L").append(std::to_string(i)).c_str()));
         b::ds_list_add(global[g::g_rpc_link_list], link);
     }
     s::rpc_call(515);

@@ -35,7 +35,7 @@ namespace {
 
 std::string Joined(const char* what, const Args& args) {
     std::string text = what;
-    for (int i = 0; i < args.Count(); ++i) text += " " + std::string(Value(rpc::Text(args[i])).Text());
+    for (int i = 0; i < args.Count(); ++i) text.append(" ").append(Value(rpc::Text(args[i])).Text());
     return text;
 }
 

@@ -149,7 +149,7 @@ TEST(ControllerVersion, AnotherScriptAtTheTestBodysRowStopsTheGame) {
 std::string CommandLine() {
     Frame frame("test", nullptr, nullptr);
     std::string line = Value(b::parameter_string(0)).Text();
-    for (int i = 1; i < Value(b::parameter_count()).Int(); ++i) line += " " + std::string(Value(b::parameter_string(i)).Text());
+    for (int i = 1; i < Value(b::parameter_count()).Int(); ++i) line.append(" ").append(Value(b::parameter_string(i)).Text());
     return line;
 }
 

@@ -63,7 +63,7 @@ std::vector<std::string> ItemLines(const Value& record) {
         auto it = kinds.find(script);
         std::string line = it == kinds.end() ? "script " + std::to_string(script) : it->second;
         if (line == "header" && n > 1 && !is_undefined(Value(calls[pos + 3])))
-            line += ":" + Text(calls[pos + 2]) + "|" + Text(calls[pos + 3]);
+            line.append(":").append(Text(calls[pos + 2])).append("|").append(Text(calls[pos + 3]));
         else if (line != "back" && n > 0)
             line += ":" + Text(calls[pos + 2]);
         out.push_back(line);
@@ -155,6 +155,7 @@ void SessionRpc::SetUp() {
 std::string SessionRpc::HelloHex(const std::string& name) {
     std::string version = Value(global[g::g_rpc_net_version]).Text();
     std::vector<uint8_t> bytes = {0x40};
+    bytes.reserve(version.size() + name.size() + 3);
     bytes.insert(bytes.end(), version.begin(), version.end());
     bytes.push_back(0);
     bytes.insert(bytes.end(), name.begin(), name.end());

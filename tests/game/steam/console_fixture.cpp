@@ -14,7 +14,7 @@ std::vector<std::string> ArgsOf(const CallRecorder& calls, const std::string& na
     std::vector<std::string> out;
     for (const RecordedCall& c : calls.Of(name)) {
         std::string line;
-        for (size_t i = 0; i < c.args.size(); ++i) line += (i ? " " : "") + std::string(Value(b::string(c.args[i])).Text());
+        for (size_t i = 0; i < c.args.size(); ++i) line.append(i ? " " : "").append(Value(b::string(c.args[i])).Text());
         out.push_back(line);
     }
     return out;

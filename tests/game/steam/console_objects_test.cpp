@@ -79,7 +79,7 @@ TEST_F(ConsoleObjects, TheControllerObjectSetsThePadsUpInItsOrder) {
     std::vector<std::string> order;
     for (const RecordedCall& c : calls.calls) {
         std::string line = c.name;
-        for (const Value& a : c.args) line += " " + std::string(Value(b::string(a)).Text());
+        for (const Value& a : c.args) line.append(" ").append(Value(b::string(a)).Text());
         order.push_back(line);
     }
     EXPECT_EQ(order, (std::vector<std::string>{"switch_controller_set_supported_styles 7",

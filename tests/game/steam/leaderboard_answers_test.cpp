@@ -26,6 +26,7 @@ constexpr double kSubmit = 5, kUpdate = 9;
 // padded to whole words as Steam keeps them.
 std::vector<uint8_t> DetailBytes(std::vector<double> elements, int padding) {
     std::vector<uint8_t> bytes = {14, 0, (uint8_t)elements.size(), 0, 0, 0};
+    bytes.reserve(bytes.size() + 9 * elements.size() + (size_t)padding);
     for (double e : elements) {
         bytes.push_back(11);
         uint8_t raw[8];

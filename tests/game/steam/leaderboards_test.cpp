@@ -139,6 +139,7 @@ TEST_F(Leaderboards, RequestsAndTheDetailRecordWhenSteamAnswers) {
     ASSERT_EQ(calls.Of("steam_upload_score_buffer").size(), 1u);
     EXPECT_EQ(calls.Of("steam_upload_score_buffer")[0].Arg(1), 9120);
     std::vector<uint8_t> expected = {14, 0, 3, 0, 0, 0};
+    expected.reserve(expected.size() + 3 * 9);
     for (double element : {1.0, 4.0, 2.0}) {
         expected.push_back(11);
         uint8_t bytes[8];
