@@ -4,7 +4,8 @@
 // level; both players join in the set-up room with one Return each, take a parked car, and the
 // host's car pushes the parked cars by before each car is set on the start platform (the drive
 // there is the LAN match test's). Both peers enter the first level, hold the same parked cars in
-// the same places as they leave the set-up room, and show the same awards on the summary; the
+// the same places as the joiner leaves the set-up room as the host had them after as many frames
+// from the host's word, and show the same awards on the summary; the
 // host's next level from "Select next level" is the room both enter next. The joiner tells the
 // host what it saw through peer_report. The games step as fast as they go: nothing here waits on
 // the game's pace.
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 
 #include "lan_peers_fixture.h"
@@ -25,15 +27,25 @@ using namespace tsl;
 constexpr int kSetupRoom = 3;
 constexpr int kRightKey = 39;
 constexpr const char* kPortEnv = "LAN_LEVELS_PORT";
-// How far two peers' parked cars may lie apart and still be the same (a pixel of rounding, and
-// what a body at rest still creeps in the frame between the two peers' last frames there).
-constexpr double kSamePlace = 2;
+// How far two peers' views of a parked car may lie apart when both have run the same frames from
+// the host's word of it: a pixel of rounding. Where the frames differ, the car's speed over them
+// adds to it.
+constexpr double kSamePlace = 1;
+
+// A parked car as a peer has it in one frame: its object and start (by which both peers name it),
+// its place and its speed in pixels a step.
+struct Parked {
+    double object, xstart, ystart, x, y, vx, vy;
+};
 
 class LanLevels : public LanPeers {
 protected:
     void Start(const std::string& firstPlayer, int lanPort) {
         // Two rounds, a race of 15 s, and a finish's points win the match at once.
         LanPeers::Start(firstPlayer, lanPort, "brief", BriefRules(15));
+        // The host's frames go stamped, so that the joiner can say which of them its view of the
+        // parked cars follows.
+        harness::SendPeerStamps(game);
     }
     void Frame() override {
         game.Step(1);
@@ -42,18 +54,40 @@ protected:
     static bool InLevel(const Value& room) {
         return RoomNow() == room && b::instance_exists(o::obj_control) && b::instance_exists(o::obj_platform_startpos);
     }
-    // The parked cars while this peer is in the set-up room, as it leaves it: each body's object,
-    // start and place.
-    void WatchTheSetUpRoom() {
+    static std::vector<Parked> ParkedNow() {
         tsl::Frame frame("test", nullptr, nullptr);
-        if (global[g::room] != Value(kSetupRoom)) return;
-        std::ostringstream out;
+        std::vector<Parked> out;
         for (int k = 0; k < Value(b::instance_number(o::obj_dummy_parent)).Int(); ++k) {
-            Value body = b::instance_find(o::obj_dummy_parent, k);
-            out << Value(at(body)[v::object_index]).Real() << " " << Value(at(body)[v::xstart]).Real() << " "
-                << Value(at(body)[v::ystart]).Real() << " " << Value(at(body)[v::x]).Real() << " "
-                << Value(at(body)[v::y]).Real() << ";";
+            auto body = at(b::instance_find(o::obj_dummy_parent, k));
+            out.push_back({Value(body[v::object_index]).Real(), Value(body[v::xstart]).Real(),
+                           Value(body[v::ystart]).Real(), Value(body[v::x]).Real(), Value(body[v::y]).Real(),
+                           Value(body[v::phy_speed_x]).Real(), Value(body[v::phy_speed_y]).Real()});
         }
+        return out;
+    }
+    // The parked cars in each of the host's frames in the set-up room; on the joiner, as it last
+    // had them there, with the host's frame it had last heard of then and the frames it ran since
+    // that word, the one it came in included.
+    void WatchTheSetUpRoom() {
+        if (RoomNow() != Value(kSetupRoom)) return;
+        harness::PeerClock* clock = harness::PeerClock::Current();
+        if (!clock) return;
+        if (clock->IsHost()) {
+            hostFrames[clock->Mine()] = ParkedNow();
+            return;
+        }
+        const uint64_t heard = harness::PeerHeardFrame();
+        if (heard != heardFrame) {
+            heardFrame = heard;
+            sinceHeard = 0;
+        }
+        ++sinceHeard;
+        std::ostringstream out;
+        out.precision(17);
+        out << heardFrame << " " << sinceHeard << "|";
+        for (const Parked& p : ParkedNow())
+            out << p.object << " " << p.xstart << " " << p.ystart << " " << p.x << " " << p.y << " " << p.vx << " "
+                << p.vy << ";";
         parked = out.str();
     }
     // The summary's awards once the server's results have come and the table shows.
@@ -70,37 +104,53 @@ protected:
         return {Value("awards"), sum[v::win], sum[v::jumper], sum[v::flasher], sum[v::randomp], sum[v::rtx], praise};
     }
 
-    std::string parked;
-};
-
-// The same parked cars in the same places: the bodies by object and start, their places within
-// kSamePlace.
-void ExpectSameParkedCars(const std::string& mine, const std::string& theirs) {
-    auto read = [](const std::string& text) {
-        std::vector<std::vector<double>> bodies;
-        std::istringstream in(text);
+    // The joiner's view of the parked cars against the host's after as many frames from the word
+    // the joiner's view follows: the word of frame H, taken in the joiner's frame before its
+    // physics step, and k frames of its own, are the host's frame H and k - 1 more. Where the host
+    // left the room before that frame, its last frame there, and each car's speed over the frames
+    // between.
+    void ExpectSameParkedCars(const std::string& theirs) {
+        ASSERT_FALSE(hostFrames.empty()) << "the host saw no parked car";
+        uint64_t heard = 0, since = 0;
+        std::istringstream head(theirs.substr(0, theirs.find('|')));
+        ASSERT_TRUE(head >> heard >> since) << theirs;
+        std::vector<Parked> bodies;
+        std::istringstream in(theirs.substr(theirs.find('|') + 1));
         std::string one;
         while (std::getline(in, one, ';')) {
             std::istringstream fields(one);
-            std::vector<double> f(5);
-            if (fields >> f[0] >> f[1] >> f[2] >> f[3] >> f[4]) bodies.push_back(f);
+            Parked p{};
+            if (fields >> p.object >> p.xstart >> p.ystart >> p.x >> p.y >> p.vx >> p.vy) bodies.push_back(p);
         }
-        return bodies;
-    };
-    auto a = read(mine), b = read(theirs);
-    ASSERT_FALSE(a.empty()) << "no parked car seen";
-    ASSERT_EQ(a.size(), b.size()) << mine << " against " << theirs;
-    for (const auto& body : a) {
-        bool found = false;
-        for (const auto& other : b)
-            if (other[0] == body[0] && other[1] == body[1] && other[2] == body[2]) {
+        ASSERT_GE(since, 1u) << theirs;
+        const uint64_t same = heard + since - 1;
+        auto host = hostFrames.upper_bound(same);
+        if (host != hostFrames.begin()) --host;
+        ASSERT_LE(host->first, same) << "the joiner's view follows a frame the host never ran in the set-up room";
+        const double apart = (double)(same - host->first);
+        const std::vector<Parked>& mine = host->second;
+        ASSERT_FALSE(mine.empty()) << "no parked car seen";
+        ASSERT_EQ(mine.size(), bodies.size()) << theirs;
+        for (const Parked& body : mine) {
+            bool found = false;
+            for (const Parked& other : bodies) {
+                if (other.object != body.object || other.xstart != body.xstart || other.ystart != body.ystart) continue;
                 found = true;
-                EXPECT_NEAR(other[3], body[3], kSamePlace) << "x of the body of object " << body[0] << " from " << body[1];
-                EXPECT_NEAR(other[4], body[4], kSamePlace) << "y of the body of object " << body[0] << " from " << body[1];
+                const double speed = std::hypot(body.vx, body.vy) + std::hypot(other.vx, other.vy);
+                const double within = kSamePlace + speed * (apart + 1);
+                EXPECT_NEAR(other.x, body.x, within) << "x of the body of object " << body.object << " from " << body.xstart
+                                                     << ", host frame " << host->first << ", the joiner's " << same;
+                EXPECT_NEAR(other.y, body.y, within) << "y of the body of object " << body.object << " from " << body.xstart
+                                                     << ", host frame " << host->first << ", the joiner's " << same;
             }
-        EXPECT_TRUE(found) << "the other peer has no body of object " << body[0] << " from " << body[1];
+            EXPECT_TRUE(found) << "the other peer has no body of object " << body.object << " from " << body.xstart;
+        }
     }
-}
+
+    std::string parked;
+    std::map<uint64_t, std::vector<Parked>> hostFrames;
+    uint64_t heardFrame = 0, sinceHeard = 0;
+};
 
 TEST_F(LanLevels, BothPeersRaceTheLevelTheHostChoseAndShowTheSame) {
     const int port = harness::FreeTcpPort();
@@ -156,7 +206,7 @@ TEST_F(LanLevels, BothPeersRaceTheLevelTheHostChoseAndShowTheSame) {
     ASSERT_TRUE(StepUntil([this] { return InLevel(game.Global(g::gameroom)); })) << "the match never began";
     EXPECT_EQ(RoomNow(), first) << "the level on the party page's button";
     ASSERT_TRUE(StepUntil([] { return Reported("loose"); }));
-    ExpectSameParkedCars(parked, Value(Report("loose")[1]).Text());
+    ExpectSameParkedCars(Value(Report("loose")[1]).Text());
     ASSERT_TRUE(StepUntil([] { return Reported("room"); }));
     EXPECT_EQ(Report("room")[1], first) << "the room the joiner entered";
 
