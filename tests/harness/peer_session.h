@@ -93,6 +93,11 @@ struct ReceivedCall {
     static std::function<void(const ReceivedCall&)> after;
     return after;
 }
+// The bodies PeerReceived keeps (empty: every one).
+[[maybe_unused]] std::vector<int>& PeerReceivedKept() {
+    static std::vector<int> kept;
+    return kept;
+}
 // The remote-call layer's own execution list, which PeerSpyOnReceivedCalls stands in for.
 [[maybe_unused]] std::vector<tsl::Value>& PeerExecuteMembers() {
     static std::vector<tsl::Value> members;
@@ -114,7 +119,9 @@ TSL_SCRIPT(peer_execute) {
     call.ranIn = PeerFrameNow();
     Value result = CallScriptIndex(members[(size_t)n], script, list);
     if (call.body == PeerGame()->ScriptIndex("peer_stamp")) return result;
-    if (call.remote) PeerReceived().push_back(call);
+    const std::vector<int>& kept = PeerReceivedKept();
+    if (call.remote && (kept.empty() || std::find(kept.begin(), kept.end(), call.body) != kept.end()))
+        PeerReceived().push_back(call);
     if (PeerAfterReceived()) PeerAfterReceived()(call);
     return result;
 }
@@ -146,6 +153,7 @@ TSL_SCRIPT(peer_on_departure) {
     PeerHeardFrame() = 0;
     PeerReceived().clear();
     PeerAfterReceived() = nullptr;
+    PeerReceivedKept().clear();
     PeerExecuteMembers().clear();
     PeerGame() = &game;
     game.AddScript("peer_report", &tsl_Script_peer_report, true);
@@ -170,12 +178,15 @@ TSL_SCRIPT(peer_on_departure) {
         s::rpc_call_ns((double)(clock->Mine() + 1), game.ScriptIndex("peer_stamp"));
     });
 }
-// From now on every call another peer sends this one is noted as it runs (PeerReceived), with
-// `after` run on what it left.
-[[maybe_unused]] void PeerSpyOnReceivedCalls(std::function<void(const ReceivedCall&)> after = nullptr) {
+// From now on every call another peer sends this one is noted as it runs (PeerReceived; only
+// those of the bodies `kept` when it names any), with `after` run on what each call, this peer's
+// own too, left.
+[[maybe_unused]] void PeerSpyOnReceivedCalls(std::function<void(const ReceivedCall&)> after = nullptr,
+                                             std::vector<int> kept = {}) {
     using namespace tsl;
     tsl::Frame frame("test", nullptr, nullptr);
     PeerAfterReceived() = std::move(after);
+    PeerReceivedKept() = std::move(kept);
     Value list = global[g::g_rpc_script_execute_list_data];
     if (!PeerExecuteMembers().empty()) return;
     for (int32_t n = 0; n < list.Length(); ++n) PeerExecuteMembers().push_back(list.Peek(n));

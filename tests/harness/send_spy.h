@@ -2,6 +2,7 @@
 // packet is finished: body number, arguments and, in a peer test, the frame of this process's
 // game they went in (PeerFrameNow), which the other process reads from this one's stamps.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -33,7 +34,8 @@ inline std::vector<double> Numbers(const SentCall& c) {
 // of its length at offset 1; the packet is read back there before the poke goes on.
 class SendSpy {
 public:
-    SendSpy() {
+    // Keeps the calls of the bodies `only` names (every call when it names none).
+    explicit SendSpy(std::vector<int> only = {}) : only_(std::move(only)) {
         Self() = this;
         original_ = TakeOverBuiltin("buffer_poke", &Poke);
     }
@@ -80,8 +82,9 @@ private:
         for (int i = 0; i < count; ++i) call.args.push_back(rpc::ReadValue(buffer));
         call.sentIn = PeerFrameNow();
         b::buffer_seek(buffer, 0, at);
-        calls.push_back(std::move(call));
+        if (only_.empty() || std::find(only_.begin(), only_.end(), call.body) != only_.end()) calls.push_back(std::move(call));
     }
+    std::vector<int> only_;
     BuiltinFunction original_ = nullptr;
 };
 

@@ -14,7 +14,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
-#include <map>
 #include <sstream>
 
 #include "lan_peers_fixture.h"
@@ -27,17 +26,6 @@ using namespace tsl;
 constexpr int kSetupRoom = 3;
 constexpr int kRightKey = 39;
 constexpr const char* kPortEnv = "LAN_LEVELS_PORT";
-// How far two peers' views of a parked car may lie apart when both have run the same frames from
-// the host's word of it: a pixel of rounding. Where the frames differ, the car's speed over them
-// adds to it.
-constexpr double kSamePlace = 1;
-
-// A parked car as a peer has it in one frame: its object and start (by which both peers name it),
-// its place and its speed in pixels a step.
-struct Parked {
-    double object, xstart, ystart, x, y, vx, vy;
-};
-
 class LanLevels : public LanPeers {
 protected:
     void Start(const std::string& firstPlayer, int lanPort) {
@@ -54,41 +42,9 @@ protected:
     static bool InLevel(const Value& room) {
         return RoomNow() == room && b::instance_exists(o::obj_control) && b::instance_exists(o::obj_platform_startpos);
     }
-    static std::vector<Parked> ParkedNow() {
-        tsl::Frame frame("test", nullptr, nullptr);
-        std::vector<Parked> out;
-        for (int k = 0; k < Value(b::instance_number(o::obj_dummy_parent)).Int(); ++k) {
-            auto body = at(b::instance_find(o::obj_dummy_parent, k));
-            out.push_back({Value(body[v::object_index]).Real(), Value(body[v::xstart]).Real(),
-                           Value(body[v::ystart]).Real(), Value(body[v::x]).Real(), Value(body[v::y]).Real(),
-                           Value(body[v::phy_speed_x]).Real(), Value(body[v::phy_speed_y]).Real()});
-        }
-        return out;
-    }
-    // The parked cars in each of the host's frames in the set-up room; on the joiner, as it last
-    // had them there, with the host's frame it had last heard of then and the frames it ran since
-    // that word, the one it came in included.
+    // The parked cars in each frame in the set-up room.
     void WatchTheSetUpRoom() {
-        if (RoomNow() != Value(kSetupRoom)) return;
-        harness::PeerClock* clock = harness::PeerClock::Current();
-        if (!clock) return;
-        if (clock->IsHost()) {
-            hostFrames[clock->Mine()] = ParkedNow();
-            return;
-        }
-        const uint64_t heard = harness::PeerHeardFrame();
-        if (heard != heardFrame) {
-            heardFrame = heard;
-            sinceHeard = 0;
-        }
-        ++sinceHeard;
-        std::ostringstream out;
-        out.precision(17);
-        out << heardFrame << " " << sinceHeard << "|";
-        for (const Parked& p : ParkedNow())
-            out << p.object << " " << p.xstart << " " << p.ystart << " " << p.x << " " << p.y << " " << p.vx << " "
-                << p.vy << ";";
-        parked = out.str();
+        if (RoomNow() == Value(kSetupRoom)) parked.Note(BodiesNow({o::obj_dummy_parent}));
     }
     // The summary's awards once the server's results have come and the table shows.
     static bool AwardsShown() {
@@ -104,52 +60,7 @@ protected:
         return {Value("awards"), sum[v::win], sum[v::jumper], sum[v::flasher], sum[v::randomp], sum[v::rtx], praise};
     }
 
-    // The joiner's view of the parked cars against the host's after as many frames from the word
-    // the joiner's view follows: the word of frame H, taken in the joiner's frame before its
-    // physics step, and k frames of its own, are the host's frame H and k - 1 more. Where the host
-    // left the room before that frame, its last frame there, and each car's speed over the frames
-    // between.
-    void ExpectSameParkedCars(const std::string& theirs) {
-        ASSERT_FALSE(hostFrames.empty()) << "the host saw no parked car";
-        uint64_t heard = 0, since = 0;
-        std::istringstream head(theirs.substr(0, theirs.find('|')));
-        ASSERT_TRUE(head >> heard >> since) << theirs;
-        std::vector<Parked> bodies;
-        std::istringstream in(theirs.substr(theirs.find('|') + 1));
-        std::string one;
-        while (std::getline(in, one, ';')) {
-            std::istringstream fields(one);
-            Parked p{};
-            if (fields >> p.object >> p.xstart >> p.ystart >> p.x >> p.y >> p.vx >> p.vy) bodies.push_back(p);
-        }
-        ASSERT_GE(since, 1u) << theirs;
-        const uint64_t same = heard + since - 1;
-        auto host = hostFrames.upper_bound(same);
-        if (host != hostFrames.begin()) --host;
-        ASSERT_LE(host->first, same) << "the joiner's view follows a frame the host never ran in the set-up room";
-        const double apart = (double)(same - host->first);
-        const std::vector<Parked>& mine = host->second;
-        ASSERT_FALSE(mine.empty()) << "no parked car seen";
-        ASSERT_EQ(mine.size(), bodies.size()) << theirs;
-        for (const Parked& body : mine) {
-            bool found = false;
-            for (const Parked& other : bodies) {
-                if (other.object != body.object || other.xstart != body.xstart || other.ystart != body.ystart) continue;
-                found = true;
-                const double speed = std::hypot(body.vx, body.vy) + std::hypot(other.vx, other.vy);
-                const double within = kSamePlace + speed * (apart + 1);
-                EXPECT_NEAR(other.x, body.x, within) << "x of the body of object " << body.object << " from " << body.xstart
-                                                     << ", host frame " << host->first << ", the joiner's " << same;
-                EXPECT_NEAR(other.y, body.y, within) << "y of the body of object " << body.object << " from " << body.xstart
-                                                     << ", host frame " << host->first << ", the joiner's " << same;
-            }
-            EXPECT_TRUE(found) << "the other peer has no body of object " << body.object << " from " << body.xstart;
-        }
-    }
-
-    std::string parked;
-    std::map<uint64_t, std::vector<Parked>> hostFrames;
-    uint64_t heardFrame = 0, sinceHeard = 0;
+    PeerViews parked;
 };
 
 TEST_F(LanLevels, BothPeersRaceTheLevelTheHostChoseAndShowTheSame) {
@@ -206,7 +117,7 @@ TEST_F(LanLevels, BothPeersRaceTheLevelTheHostChoseAndShowTheSame) {
     ASSERT_TRUE(StepUntil([this] { return InLevel(game.Global(g::gameroom)); })) << "the match never began";
     EXPECT_EQ(RoomNow(), first) << "the level on the party page's button";
     ASSERT_TRUE(StepUntil([] { return Reported("loose"); }));
-    ExpectSameParkedCars(Value(Report("loose")[1]).Text());
+    parked.ExpectSame(Value(Report("loose")[1]).Text(), "the parked cars");
     ASSERT_TRUE(StepUntil([] { return Reported("room"); }));
     EXPECT_EQ(Report("room")[1], first) << "the room the joiner entered";
 
@@ -269,7 +180,7 @@ TEST_F(LanLevels, DISABLED_Joiner) {
     SetOnThePlatform(-130);
     if (HasFatalFailure()) return;
     ASSERT_TRUE(StepUntil([this] { return InLevel(game.Global(g::gameroom)); }));
-    Send({Value("loose"), parked.c_str()});
+    Send({Value("loose"), parked.Latest().c_str()});
     Send({Value("room"), RoomNow()});
     ASSERT_TRUE(StepUntil([] { return AwardsShown(); })) << "no summary from the host";
     Send(Awards());
