@@ -51,6 +51,8 @@ public:
     // A pixel of rounding between two views of the same frames; the bodies' speed over any frames
     // between them adds to it.
     static constexpr double kSamePlace = 1;
+    // A body made in play (a chunk of snow) starts where the state both peers took put it.
+    static constexpr double kSameStart = 1e-3;
 
     // This frame's view.
     void Note(const std::vector<BodyView>& bodies) {
@@ -104,7 +106,9 @@ public:
         for (const BodyView& body : mine) {
             bool found = false;
             for (const BodyView& other : bodies) {
-                if (other.object != body.object || other.xstart != body.xstart || other.ystart != body.ystart) continue;
+                if (other.object != body.object || std::abs(other.xstart - body.xstart) > kSameStart ||
+                    std::abs(other.ystart - body.ystart) > kSameStart)
+                    continue;
                 found = true;
                 const double speed = std::hypot(body.vx, body.vy) + std::hypot(other.vx, other.vy);
                 const double within = kSamePlace + speed * (apart + 1);
