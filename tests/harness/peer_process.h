@@ -100,6 +100,13 @@ inline bool PeerFramesUntil(const std::function<void()>& frame, const std::funct
     return true;
 }
 
+// PeerFramesUntil for what this peer's game does by itself: true once `done` holds within
+// `frames` of this game's frames (any number when 0), false once that many ran without it.
+inline bool PeerFramesWithin(const std::function<void()>& frame, const std::function<bool()>& done, int frames) {
+    int ran = 0;
+    return PeerFramesUntil([&] { frame(), ++ran; }, [&] { return done() || (frames > 0 && ran >= frames); }) && done();
+}
+
 // SleepUntil for a process that waits on the other without stepping a game of its own: false
 // once the other has stopped making progress for kPeerStillSeconds, or (with no other process
 // running) after `seconds`.
