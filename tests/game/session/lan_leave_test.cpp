@@ -223,6 +223,49 @@ protected:
         WatchTheWords();
     }
 
+    // The joiner's way into the level: the party page, the set-up room as the second in, the level,
+    // its intro held at its first view when `slowIntro`.
+    void JoinerIntoTheLevel(bool slowIntro = false) {
+        JoinerToParty();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(StepUntil([] { return RoomNow() == Value(kSetupRoom); }));
+        holdIntro = slowIntro;
+        IntoTheLevelSecond();
+    }
+    // This peer's part (the host's when `host`) of a count-down with one peer stopping at its "3"
+    // (this one when `stops`) until the other showed "GO!!"; the host compares the two
+    // (ExpectInStep), the joiner then leaves.
+    void CountDownWithOneStopping(bool host, bool stops) {
+        if (host) ToTheLevel();
+        else JoinerIntoTheLevel();
+        if (HasFatalFailure()) return;
+        if (stops) {
+            Pace();
+            ASSERT_TRUE(StepUntil([] { return CountDownShown() == 3; })) << "no count-down here";
+            ASSERT_TRUE(AwaitSignal("go")) << "the other never showed GO!!";
+        }
+        PacedToTheRace();
+        if (HasFatalFailure()) return;
+        if (!stops) Signal("go");
+        if (!host) {
+            Send(CountDown());
+            LeaveNow();
+            return;
+        }
+        ASSERT_TRUE(StepUntil([] { return Reported("count-down"); }));
+        const std::vector<Value> theirs = Report("count-down");
+        ExpectInStep(CountDown(), theirs);
+        EXPECT_EQ(goWordAt >= 0, stops) << (stops ? "the host's GO!! came with the joiner's word"
+                                                  : "the host's count-down ran out first");
+        EXPECT_EQ(theirs[5] >= Value(0), !stops) << (stops ? "the joiner's count-down ran out first"
+                                                           : "the joiner's GO!! came with the host's word");
+        ASSERT_TRUE(StepUntil([] { return Value(global[g::playercount]) == Value(1); })) << "the joiner never left";
+        EXPECT_TRUE(owned && owned->Succeeded()) << "the joiner failed";
+    }
+    // Host side only: the set-up and start, and the level as the first in.
+    virtual void ToTheLevel() {}
+    std::unique_ptr<harness::PeerProcess> owned;
+
     // The set-up room as the peer that joins first plays it: in, a car, out of the way, and onto
     // the platform once the other's car stands there.
     void IntoTheLevelFirst() {
@@ -351,7 +394,7 @@ protected:
         signalFolder = signals.path;
         HostToParty(harness::FreeTcpPort(), "LanLeave.DISABLED_" + half, owned, {{kSignalEnv, signals.File("left")}});
     }
-    void ToTheLevel() {
+    void ToTheLevel() override {
         SetUpAndStart();
         if (HasFatalFailure()) return;
         IntoTheLevelFirst();
@@ -359,7 +402,6 @@ protected:
     bool JoinerSucceeded() { return owned && owned->Succeeded(); }
 
     TempDir signals;
-    std::unique_ptr<harness::PeerProcess> owned;
 };
 
 // The joiner goes as its count-down shows "2": the host's count-down goes on to "GO!!", and the
@@ -392,10 +434,7 @@ TEST_F(LanLeaveHost, TheJoinerLeavesInTheCountDownAndTheMatchGoesOnIntoTheNextRo
 }
 
 TEST_F(LanLeave, DISABLED_LeavesInTheCountDown) {
-    JoinerToParty();
-    if (HasFatalFailure()) return;
-    ASSERT_TRUE(StepUntil([] { return RoomNow() == Value(kSetupRoom); }));
-    IntoTheLevelSecond();
+    JoinerIntoTheLevel();
     if (HasFatalFailure()) return;
     Pace();
     ASSERT_TRUE(StepUntil([] { return CountDownShown() == 2; })) << "no count-down here";
@@ -422,11 +461,7 @@ TEST_F(LanLeaveHost, BothCountDownTogetherAndTheJoinerLeavesAfterGo) {
 }
 
 TEST_F(LanLeave, DISABLED_CountsDownSlowlyAndLeavesAfterGo) {
-    JoinerToParty();
-    if (HasFatalFailure()) return;
-    ASSERT_TRUE(StepUntil([] { return RoomNow() == Value(kSetupRoom); }));
-    holdIntro = true;
-    IntoTheLevelSecond();
+    JoinerIntoTheLevel(true);
     if (HasFatalFailure()) return;
     PacedToTheRace();
     if (HasFatalFailure()) return;
@@ -443,66 +478,18 @@ TEST_F(LanLeave, DISABLED_CountsDownSlowlyAndLeavesAfterGo) {
 TEST_F(LanLeaveHost, TheJoinerStoppingInTheCountDownTakesNoRaceTimeFromTheHost) {
     StartJoiner("StopsInTheCountDown");
     if (HasFatalFailure()) return;
-    ToTheLevel();
-    if (HasFatalFailure()) return;
-    PacedToTheRace();
-    if (HasFatalFailure()) return;
-    Signal("go");
-    ASSERT_TRUE(StepUntil([] { return Reported("count-down"); }));
-    const std::vector<Value> theirs = Report("count-down");
-    ExpectInStep(CountDown(), theirs);
-    EXPECT_LT(goWordAt, 0) << "the host's count-down ran out first";
-    EXPECT_GE(theirs[5], Value(0)) << "the joiner's GO!! came with the host's word";
-    ASSERT_TRUE(StepUntil([] { return Value(global[g::playercount]) == Value(1); })) << "the joiner never left";
-    EXPECT_TRUE(JoinerSucceeded()) << "the joiner failed";
+    CountDownWithOneStopping(true, false);
 }
 
-TEST_F(LanLeave, DISABLED_StopsInTheCountDown) {
-    JoinerToParty();
-    if (HasFatalFailure()) return;
-    ASSERT_TRUE(StepUntil([] { return RoomNow() == Value(kSetupRoom); }));
-    IntoTheLevelSecond();
-    if (HasFatalFailure()) return;
-    Pace();
-    ASSERT_TRUE(StepUntil([] { return CountDownShown() == 3; })) << "no count-down here";
-    ASSERT_TRUE(AwaitSignal("go")) << "the host never showed GO!!";
-    PacedToTheRace();
-    if (HasFatalFailure()) return;
-    Send(CountDown());
-    LeaveNow();
-}
+TEST_F(LanLeave, DISABLED_StopsInTheCountDown) { CountDownWithOneStopping(false, true); }
 
 TEST_F(LanLeaveHost, TheHostStoppingInTheCountDownTakesNoRaceTimeFromTheJoiner) {
     StartJoiner("CountsDownWhileTheHostStops");
     if (HasFatalFailure()) return;
-    ToTheLevel();
-    if (HasFatalFailure()) return;
-    Pace();
-    ASSERT_TRUE(StepUntil([] { return CountDownShown() == 3; })) << "no count-down here";
-    ASSERT_TRUE(AwaitSignal("go")) << "the joiner never showed GO!!";
-    PacedToTheRace();
-    if (HasFatalFailure()) return;
-    ASSERT_TRUE(StepUntil([] { return Reported("count-down"); }));
-    const std::vector<Value> theirs = Report("count-down");
-    ExpectInStep(CountDown(), theirs);
-    EXPECT_GE(goWordAt, 0) << "the host's GO!! came with the joiner's word";
-    EXPECT_EQ(theirs[5], Value(-1)) << "the joiner's count-down ran out first";
-    ASSERT_TRUE(StepUntil([] { return Value(global[g::playercount]) == Value(1); })) << "the joiner never left";
-    EXPECT_TRUE(JoinerSucceeded()) << "the joiner failed";
+    CountDownWithOneStopping(true, true);
 }
 
-TEST_F(LanLeave, DISABLED_CountsDownWhileTheHostStops) {
-    JoinerToParty();
-    if (HasFatalFailure()) return;
-    ASSERT_TRUE(StepUntil([] { return RoomNow() == Value(kSetupRoom); }));
-    IntoTheLevelSecond();
-    if (HasFatalFailure()) return;
-    PacedToTheRace();
-    if (HasFatalFailure()) return;
-    Signal("go");
-    Send(CountDown());
-    LeaveNow();
-}
+TEST_F(LanLeave, DISABLED_CountsDownWhileTheHostStops) { CountDownWithOneStopping(false, false); }
 
 // A peer that leaves takes no race time from the other: the joiner's game ends while its level
 // intro still shows its first look, as the host's count-down begins. The host's count-down goes on
@@ -536,11 +523,7 @@ TEST_F(LanLeaveHost, TheJoinerLeavingAtItsFirstLookTakesNoRaceTimeFromTheHost) {
 }
 
 TEST_F(LanLeave, DISABLED_LeavesAtItsFirstLook) {
-    JoinerToParty();
-    if (HasFatalFailure()) return;
-    ASSERT_TRUE(StepUntil([] { return RoomNow() == Value(kSetupRoom); }));
-    holdIntro = true;
-    IntoTheLevelSecond();
+    JoinerIntoTheLevel(true);
     if (HasFatalFailure()) return;
     // No frame from here: the intro's first look is the last this game shows.
     Signal("looking");
@@ -648,10 +631,7 @@ TEST_F(LanLeaveHost, TheHostLeavesTheJoinerInTheRace) {
 }
 
 TEST_F(LanLeave, DISABLED_IsToldInTheRace) {
-    JoinerToParty();
-    if (HasFatalFailure()) return;
-    ASSERT_TRUE(StepUntil([] { return RoomNow() == Value(kSetupRoom); }));
-    IntoTheLevelSecond();
+    JoinerIntoTheLevel();
     if (HasFatalFailure()) return;
     ASSERT_TRUE(StepUntil([] { return Racing(); }));
     Send({Value("racing")});
