@@ -174,7 +174,8 @@ TSL_SCRIPT(peer_on_departure) {
         using namespace tsl;
         tsl::Frame frame("test", nullptr, nullptr);
         PeerClock* clock = PeerClock::Current();
-        if (!clock || !Value(global[g::g_rpc_net_is_active])) return;
+        // Only in a session, and a joiner's only once the host has taken it in.
+        if (!clock || !Value(global[g::g_rpc_net_is_active]) || Value(global[g::g_rpc_net_is_connecting])) return;
         s::rpc_call_ns((double)(clock->Mine() + 1), game.ScriptIndex("peer_stamp"));
     });
 }

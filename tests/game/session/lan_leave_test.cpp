@@ -21,6 +21,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <thread>
 
 #include "lan_peers_fixture.h"
@@ -319,7 +320,7 @@ protected:
             return static_cast<bool>(b::instance_exists(o::obj_game_summary));
         });
         game.KeyUp('D');
-        ASSERT_TRUE(summary) << "no summary";
+        ASSERT_TRUE(summary) << "no summary: " << CarState();
         EXPECT_FALSE(built) << "a build round started under the race";
         EXPECT_EQ(game.Global(g::playercount), Value(1));
         EXPECT_EQ(Value(game.Global(g::finished)[slot]), Value(1)) << "the host's car finished";
@@ -327,6 +328,20 @@ protected:
         ASSERT_TRUE(StepUntil([] { return SummaryShown() && MenuShows(v::mr_gamesum_mp); }));
         tsl::Frame frame("test", nullptr, nullptr);
         EXPECT_EQ(Value(at(b::instance_find(o::obj_game_summary, 0))[v::win]), Value(slot)) << "the host won";
+    }
+    // Where this peer's car stands and how the race does, for a failure to say where it stopped.
+    std::string CarState() {
+        tsl::Frame frame("test", nullptr, nullptr);
+        std::ostringstream out;
+        auto real = [](const Value& v) { return is_real(v) || is_int32(v) || is_int64(v) || is_bool(v) ? v.Real() : -999; };
+        out << "round " << real(global[g::current_gameround]) << ", state " << real(MineVar(v::playerstate));
+        if (b::instance_exists(o::obj_control))
+            out << ", race " << real(o::obj_control[v::race]) << " build " << real(o::obj_control[v::build]) << " time "
+                << real(o::obj_control[v::turntime]);
+        out << ", car at " << real(MineVar(v::x)) << "," << real(MineVar(v::y)) << " turned "
+            << real(MineVar(v::phy_rotation)) << " moving " << real(MineVar(v::phy_speed_x)) << ", the finish at "
+            << (b::instance_exists(o::obj_platform_finish) ? real(o::obj_platform_finish[v::x]) : -1);
+        return out.str();
     }
     static bool SummaryShown() {
         if (!b::instance_exists(o::obj_game_summary)) return false;

@@ -136,9 +136,12 @@ protected:
         return harness::PeerFramesUntil([this] { Frame(); }, done);
     }
     // One frame, what the match asks of a player that frame, and the kept reports again every
-    // half second. Over the proxy both games keep the game's own pace, a frame every 1/30 s, so
-    // that the link's delay and stall are what they would be in play: stepped as fast as the
-    // machine goes, a game lives through ten seconds in one.
+    // half second. Over the proxy and over UDP both games keep the game's own pace, a frame every
+    // 1/30 s, so that the link's delay and stall, and the datagrams a peer held back by a busy
+    // machine finds waiting for it, are what they would be in play: stepped as fast as the machine
+    // goes, a game lives through ten seconds in one, and sends ten seconds' datagrams, which
+    // overflow the socket of a peer starved for a tenth of a second (a lost call, over UDP, is
+    // lost).
     void Frame() {
         if (paced) {
             const auto next = lastFrame + std::chrono::microseconds(1000000 / 30);
@@ -635,7 +638,7 @@ protected:
 void LanMatch::HostToLevel(const char* mode) {
     int port = harness::FreeTcpPort();
     const std::string how = mode;
-    paced = how == "slow link" || how == "stalled link";
+    paced = how == "udp" || how == "slow link" || how == "stalled link";
     Start("Ann", port);
     if (HasFatalFailure()) return;
     Choose(game, "multiplayer");
@@ -797,7 +800,7 @@ TEST_F(LanMatch, DISABLED_Joiner) {
     const char* given = getenv(kMatchPeerEnv);
     ASSERT_TRUE(given) << "started by the host test";
     const std::string mode = given;
-    paced = mode == "slow link" || mode == "stalled link";
+    paced = mode == "udp" || mode == "slow link" || mode == "stalled link";
     Start("Bo", harness::PeerPort(kMatchPortEnv));
     if (HasFatalFailure()) return;
     Choose(game, "multiplayer");
