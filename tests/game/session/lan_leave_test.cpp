@@ -337,7 +337,12 @@ protected:
         out << "round " << real(global[g::current_gameround]) << ", state " << real(MineVar(v::playerstate));
         if (b::instance_exists(o::obj_control))
             out << ", race " << real(o::obj_control[v::race]) << " build " << real(o::obj_control[v::build]) << " time "
-                << real(o::obj_control[v::turntime]);
+                << real(o::obj_control[v::turntime]) << " done " << real(o::obj_control[v::playersdone]) << " of "
+                << real(global[g::playercount]) << ", match end " << real(global[g::gameend]);
+        for (int p = 0; p < 2; ++p)
+            out << "; slot " << p << " time check " << real(Value(global[g::time_check][p])) << " done racing "
+                << real(Value(global[g::doneracing][p])) << " lost " << real(Value(global[g::death][p])) << " finished "
+                << real(Value(global[g::finished][p]));
         out << ", car at " << real(MineVar(v::x)) << "," << real(MineVar(v::y)) << " turned "
             << real(MineVar(v::phy_rotation)) << " moving " << real(MineVar(v::phy_speed_x)) << ", the finish at "
             << (b::instance_exists(o::obj_platform_finish) ? real(o::obj_platform_finish[v::x]) : -1);

@@ -100,18 +100,26 @@ protected:
         }
     };
     // A call of the other's as it ran here: the host's walk with the rotator changed (rot from
-    // 9000), its rotator's call and the hammer's that came in the same frame of the host's; the
-    // frame of the host's turn-clock tick that ran last.
+    // 9000), the rotator and the hammer as its rotator's call and then the hammer's, which came in
+    // the same frame of the host's, left them; the frame of the host's turn-clock tick that ran
+    // last.
     void Heard(const harness::ReceivedCall& call) {
         if (!call.remote) return;
-        if (call.body == kTickBody) lastTick = (int64_t)call.sentIn;
+        if (call.body == kTickBody && call.args.size() == 5) {
+            lastTick = (int64_t)call.sentIn;
+            lastTickRanIn = (int64_t)call.ranIn;
+            lastTickSecond = call.args[4].Int();
+        }
+        Value rotator = b::instance_find(o::obj_rotator, 0), hammer = b::instance_find(o::obj_hammer, 0);
+        if (!b::instance_exists(rotator) || !b::instance_exists(hammer)) return;
         if (call.body == kRotatorBody && call.args.size() == 6 && call.args[2].Real() >= 9000) {
-            heardRotator = {(int64_t)call.sentIn, call.args[2].Real(), call.args[3].Real(), call.args[4].Real(),
-                            call.args[5].Real(), 0};
+            auto r = at(rotator);
+            heardRotator = {(int64_t)call.sentIn,         Value(r[v::rot]).Real(),       Value(r[v::dir]).Real(),
+                            Value(r[v::turns]).Real(), Value(r[v::alarm][0]).Real(), 0};
         }
         if (call.body == kHammerBody && call.args.size() == 5 && heardRotator.frame == (int64_t)call.sentIn) {
             Walk walk = heardRotator;
-            walk.flip = call.args[3].Real();
+            walk.flip = Value(at(hammer)[v::flip]).Real();
             if (firstWalk.frame < 0) firstWalk = walk;
             heardRotator = Walk();
         }
@@ -508,11 +516,18 @@ protected:
     }
 
     // The turn clock: the joiner reports each second it shows in a build or race phase, with the
-    // host's frame the last tick it ran went in; the host notes the frame at which it began to show
-    // each one, and checks every second the joiner reports but the phase's first (which each peer
-    // sets itself as its phase starts) against it: the joiner showed it as the host's tick of it
-    // came, the one sent in the frame the host began to show it.
+    // host's frame of the tick of that second that ran in the frame it began to show it (-1 when
+    // none did); the host notes the frame at which it began to show each one, and checks every
+    // second the joiner reports but the phase's first (which each peer sets itself as its phase
+    // starts) against it: the joiner showed it as the host's tick of it came, the one sent in the
+    // frame the host began to show it.
     using Second = std::tuple<int, int, int>;   // round, build (1) or race (0), seconds left
+    // The host's frame of the tick that made this peer show `second` in the frame just run: the
+    // tick of that second, run in this frame; -1 when the second came otherwise.
+    int64_t TickOf(const Second& second) const {
+        const bool came = lastTickRanIn == (int64_t)harness::PeerFrameNow() && lastTickSecond == std::get<2>(second);
+        return came ? lastTick : -1;
+    }
     // Whether the level's turn clock runs: a build or race phase, before the summary.
     static bool TheClockRuns() {
         tsl::Frame frame("test", nullptr, nullptr);
@@ -539,7 +554,7 @@ protected:
         if (now != shown) {
             shown = now;
             if (server) shownAt.emplace(now, (int64_t)harness::PeerFrameNow());
-            else Send({Value("clock"), std::get<0>(now), std::get<1>(now), std::get<2>(now), (double)lastTick});
+            else Send({Value("clock"), std::get<0>(now), std::get<1>(now), std::get<2>(now), (double)TickOf(now)});
         }
         if (!server) return;
         const auto& reports = harness::PeerReports();
@@ -551,14 +566,15 @@ protected:
             if (std::get<2>(theirs) >= first || std::get<2>(theirs) <= 0) continue;
             ++clockChecked;
             auto seen = shownAt.find(theirs);
-            char line[160];
+            char line[200];
             if (seen == shownAt.end()) {
                 snprintf(line, sizeof line, "round %d %s %d s: the joiner showed it before the host did",
                          std::get<0>(theirs), std::get<1>(theirs) ? "build" : "race", std::get<2>(theirs));
                 clockFaults.push_back(line);
             } else if (r[4].Real() != (double)seen->second) {
                 snprintf(line, sizeof line,
-                         "round %d %s %d s: the joiner showed it with the tick of frame %lld, the host from frame %lld",
+                         "round %d %s %d s: the joiner showed it with the tick of frame %lld (-1: with none of the "
+                         "host's), the host from frame %lld",
                          std::get<0>(theirs), std::get<1>(theirs) ? "build" : "race", std::get<2>(theirs),
                          (long long)r[4].Real(), (long long)seen->second);
                 clockFaults.push_back(line);
@@ -614,7 +630,8 @@ protected:
     std::unique_ptr<harness::SendSpy> walkSent;
     Walk heardRotator, firstWalk;
     bool walkKept = false;
-    int64_t lastTick = -1;
+    int64_t lastTick = -1, lastTickRanIn = -1;
+    int lastTickSecond = -1;
     int64_t frames = 0;
     Second shown{-1, -1, -1};
     std::map<Second, int64_t> shownAt;
