@@ -343,6 +343,7 @@ protected:
             out << "; slot " << p << " time check " << real(Value(global[g::time_check][p])) << " done racing "
                 << real(Value(global[g::doneracing][p])) << " lost " << real(Value(global[g::death][p])) << " finished "
                 << real(Value(global[g::finished][p]));
+        if (b::instance_exists(o::obj_control)) out << ", vote " << real(o::obj_control[v::drawvote]);
         out << ", car at " << real(MineVar(v::x)) << "," << real(MineVar(v::y)) << " turned "
             << real(MineVar(v::phy_rotation)) << " moving " << real(MineVar(v::phy_speed_x)) << ", the finish at "
             << (b::instance_exists(o::obj_platform_finish) ? real(o::obj_platform_finish[v::x]) : -1);
@@ -465,17 +466,25 @@ TEST_F(LanLeave, DISABLED_LeavesInTheCountDown) {
 // The joiner's intro is the slower: both show "3", "2", "1" as many frames after the host's race
 // start as each other, "GO!!" as the first count-down ends or as the other's word of its end
 // comes, and from "GO!!" on neither shows a count-down; the race's time stands until "GO!!" on
-// both. The joiner goes a second after "GO!!", and the host's car races on to the finish.
+// both. The joiner's game ends a second after its "GO!!", and the host's car races on to the
+// finish. The host waits for that end at its "GO!!" without a frame, so that the leaving comes in
+// the same frame of its race at any load (the joiner tells its count-down in a file, which needs
+// no frame of the host's to read).
 TEST_F(LanLeaveHost, BothCountDownTogetherAndTheJoinerLeavesAfterGo) {
     StartJoiner("CountsDownSlowlyAndLeavesAfterGo");
     if (HasFatalFailure()) return;
     ToTheLevel();
     if (HasFatalFailure()) return;
-    PacedToTheRace();
-    if (HasFatalFailure()) return;
-    ASSERT_TRUE(StepUntil([] { return Reported("count-down"); }));
-    ExpectInStep(CountDown(), Report("count-down"));
-    ASSERT_TRUE(StepUntil([] { return Value(global[g::playercount]) == Value(1); })) << "the joiner never left";
+    Pace();
+    ASSERT_TRUE(StepUntil([this] { return shown.count(kGo) > 0; })) << "no GO!!";
+    paced = false;
+    ASSERT_TRUE(harness::PeerSleepUntil([this] { return !owned->Running(); }, harness::kPeerStillSeconds))
+        << "the joiner never left";
+    std::vector<Value> theirs{Value("count-down")};
+    std::ifstream told(SignalFile("count-down"));
+    for (double n; told >> n;) theirs.push_back(n);
+    ExpectInStep(CountDown(), theirs);
+    ASSERT_TRUE(StepUntil([] { return Value(global[g::playercount]) == Value(1); })) << "the joiner's leaving never came";
     DriveToTheSummary(0);
     EXPECT_TRUE(JoinerSucceeded()) << "the joiner failed";
 }
@@ -486,9 +495,13 @@ TEST_F(LanLeave, DISABLED_CountsDownSlowlyAndLeavesAfterGo) {
     PacedToTheRace();
     if (HasFatalFailure()) return;
     holdIntro = false;
-    Send(CountDown());
-    Send({Value("leaving")});
-    LeaveNow();
+    const std::vector<Value> mine = CountDown();
+    {
+        std::ofstream out(SignalFile("count-down.tmp"));
+        for (size_t k = 1; k < mine.size(); ++k) out << mine[k].Real() << " ";
+    }
+    std::rename(SignalFile("count-down.tmp").c_str(), SignalFile("count-down").c_str());
+    game.Finish();
 }
 
 // A peer that lags takes no race time from the other: one stops stepping at its "3" until the
