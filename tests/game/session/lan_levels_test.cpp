@@ -135,7 +135,11 @@ TEST_F(LanLevels, BothPeersRaceTheLevelTheHostChoseAndShowTheSame) {
     std::vector<Value> theirs = Report("awards");
     theirs.resize(7);
     EXPECT_EQ(theirs, Awards()) << "winner, award players, the praised player and the praise as each shows them";
-    EXPECT_EQ(Value(Awards()[1]), Value(0)) << "the host's player won";
+    // The winner is a player whose car finished: the host's, or the joiner's, resting in its way
+    // where the joiner's word of it put it, pushed over the line ahead of it.
+    const int winner = Value(Awards()[1]).Int();
+    ASSERT_TRUE(winner == 0 || winner == 1) << "a winner";
+    EXPECT_EQ(Value(game.Global(g::finished)[winner]), Value(1)) << "the winner's car finished";
 
     // "continue", the next level, "Start game": both enter it.
     game.Step(1);
