@@ -339,10 +339,15 @@ protected:
             out << ", race " << real(o::obj_control[v::race]) << " build " << real(o::obj_control[v::build]) << " time "
                 << real(o::obj_control[v::turntime]) << " done " << real(o::obj_control[v::playersdone]) << " of "
                 << real(global[g::playercount]) << ", match end " << real(global[g::gameend]);
-        for (int p = 0; p < 2; ++p)
+        for (int p = 0; p < 2; ++p) {
             out << "; slot " << p << " time check " << real(Value(global[g::time_check][p])) << " done racing "
                 << real(Value(global[g::doneracing][p])) << " lost " << real(Value(global[g::death][p])) << " finished "
                 << real(Value(global[g::finished][p]));
+            Value pl = global[g::player][p];
+            if (b::instance_exists(pl))
+                out << " at " << real(at(pl)[v::x]) << "," << real(at(pl)[v::y]) << " turned "
+                    << real(at(pl)[v::phy_rotation]);
+        }
         if (b::instance_exists(o::obj_control)) out << ", vote " << real(o::obj_control[v::drawvote]);
         out << ", car at " << real(MineVar(v::x)) << "," << real(MineVar(v::y)) << " turned "
             << real(MineVar(v::phy_rotation)) << " moving " << real(MineVar(v::phy_speed_x)) << ", the finish at "
@@ -579,7 +584,7 @@ TEST_F(LanLeaveHost, TheLowerSlotLeavesAndTheHostKeepsHisOwnRace) {
     ASSERT_TRUE(StepUntil([] { return Racing(); })) << "no race";
     game.KeyDown('D');
     ASSERT_TRUE(StepUntil([] { return Value(global[g::finished][1]) == Value(1) && Value(global[g::time_check][1]) != Value(0); }))
-        << "the host's car never finished";
+        << "the host's car never finished: " << CarState();
     game.KeyUp('D');
     for (int f = 0; f < 10; ++f) Frame();
     ASSERT_FALSE(b::instance_exists(o::obj_game_summary)) << "the joiner still races";

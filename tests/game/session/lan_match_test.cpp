@@ -149,9 +149,11 @@ protected:
     // machine finds waiting for it, are what they would be in play: stepped as fast as the machine
     // goes, a game lives through ten seconds in one, and sends ten seconds' datagrams, which
     // overflow the socket of a peer starved for a tenth of a second (a lost call, over UDP, is
-    // lost).
+    // lost). The TCP match keeps it while the turn clock is watched: flat out a phase's ten seconds
+    // pass in one, and a joiner a busy machine holds back that long shows none of their seconds
+    // (each it shows is checked against the host's tick of it, whatever the pace).
     void Frame() {
-        if (paced) {
+        if (paced && (!pacedWhileTheClockRuns || ClockWatched())) {
             const auto next = lastFrame + std::chrono::microseconds(1000000 / 30);
             std::this_thread::sleep_until(next);
             lastFrame = std::max(next, std::chrono::steady_clock::now() - std::chrono::milliseconds(100));
@@ -643,7 +645,7 @@ protected:
     bool wasInSetUpRoom = false;
     std::unique_ptr<harness::LinkProxy> proxy;
     bool longStall = false, stallStart = false, linkDone = false;
-    bool paced = false;
+    bool paced = false, pacedWhileTheClockRuns = false;
     std::chrono::steady_clock::time_point lastFrame = std::chrono::steady_clock::now();
     std::chrono::steady_clock::time_point stalledAt;
 };
@@ -655,7 +657,8 @@ protected:
 void LanMatch::HostToLevel(const char* mode) {
     int port = harness::FreeTcpPort();
     const std::string how = mode;
-    paced = how == "udp" || how == "slow link" || how == "stalled link";
+    paced = how == "tcp" || how == "udp" || how == "slow link" || how == "stalled link";
+    pacedWhileTheClockRuns = how == "tcp";
     Start("Ann", port);
     if (HasFatalFailure()) return;
     Choose(game, "multiplayer");
@@ -817,7 +820,8 @@ TEST_F(LanMatch, DISABLED_Joiner) {
     const char* given = getenv(kMatchPeerEnv);
     ASSERT_TRUE(given) << "started by the host test";
     const std::string mode = given;
-    paced = mode == "udp" || mode == "slow link" || mode == "stalled link";
+    paced = mode == "tcp" || mode == "udp" || mode == "slow link" || mode == "stalled link";
+    pacedWhileTheClockRuns = mode == "tcp";
     Start("Bo", harness::PeerPort(kMatchPortEnv));
     if (HasFatalFailure()) return;
     Choose(game, "multiplayer");
