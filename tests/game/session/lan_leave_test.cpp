@@ -329,6 +329,22 @@ protected:
         tsl::Frame frame("test", nullptr, nullptr);
         EXPECT_EQ(Value(at(b::instance_find(o::obj_game_summary, 0))[v::win]), Value(slot)) << "the host won";
     }
+    // Frames from "GO!!" by which a car that dropped out of the funnel stands on its wheels.
+    static constexpr int kLandedFrames = 150;
+    // This peer's car lifted clear of the course where it stands and held there, its wheels with it.
+    static void HoldAside() {
+        tsl::Frame frame("test", nullptr, nullptr);
+        Value car = Mine();
+        for (const Value& part : {car, Value(at(car)[v::wheel]), Value(at(car)[v::wheel2])}) {
+            if (!b::instance_exists(part)) continue;
+            at(part)[v::phy_position_y] = Value(at(part)[v::phy_position_y]) - kAside;
+            at(part)[v::phy_speed_x] = 0;
+            at(part)[v::phy_speed_y] = 0;
+            at(part)[v::phy_angular_velocity] = 0;
+            at(part)[v::phy_active] = false;
+        }
+    }
+    static constexpr double kAside = 400;
     // Where this peer's car stands and how the race does, for a failure to say where it stopped.
     std::string CarState() {
         tsl::Frame frame("test", nullptr, nullptr);
@@ -582,6 +598,7 @@ TEST_F(LanLeaveHost, TheLowerSlotLeavesAndTheHostKeepsHisOwnRace) {
     if (HasFatalFailure()) return;
     ASSERT_EQ(Value(game.Global(g::playeruid)[1]), game.Global(g::g_rpc_net_local_uid)) << "the host in the upper slot";
     ASSERT_TRUE(StepUntil([] { return Racing(); })) << "no race";
+    ASSERT_TRUE(StepUntil([] { return Reported("aside"); })) << "the joiner's car never stood aside";
     game.KeyDown('D');
     ASSERT_TRUE(StepUntil([] { return Value(global[g::finished][1]) == Value(1) && Value(global[g::time_check][1]) != Value(0); }))
         << "the host's car never finished: " << CarState();
@@ -616,10 +633,16 @@ TEST_F(LanLeave, DISABLED_JoinsFirstAndLeaves) {
     // No key is pressed here: the car drops out of the start funnel onto the course at "GO!!",
     // which is no flight of its driver's.
     ASSERT_TRUE(StepUntil([] { return Racing(); }));
-    ASSERT_TRUE(StepUntil([] { return Reported("leave"); }));
+    for (int f = 0; f < kLandedFrames; ++f) Frame();
     EXPECT_EQ(MineVar(v::fly1trick), Value(0)) << "no airplane for the drop";
     EXPECT_EQ(MineVar(v::fly2trick), Value(0)) << "no bird for the drop";
     EXPECT_EQ(Value(game.Global(g::trickpts)[0]), Value(0));
+    // Out of the host's way: the car held still above where it came down, so that the host's car
+    // drives by under it the same way at any load (a car it had to push past, whose place each
+    // step is this peer's word, held it up or was pushed over the line).
+    HoldAside();
+    Send({Value("aside")});
+    ASSERT_TRUE(StepUntil([] { return Reported("leave"); }));
     LeaveNow();
 }
 
