@@ -152,6 +152,9 @@ TSL_SCRIPT(scr_player_disconnected) {
     const int n = count.Int() < kSlots ? count.Int() : kSlots;
     const int gone = p.Int();
 
+    // Held while the slots move; afterwards as it was: a race held at its start (the count-down)
+    // stays held, so the stayers' turn clock does not run before "GO!!" and no car moves.
+    const Value held = global[g::pause];
     global[g::pause] = 1;
     const RoundAfter after = ForgetInRound(p);
 
@@ -232,6 +235,8 @@ TSL_SCRIPT(scr_player_disconnected) {
     if (after.endTurn) EndDepartedTurn();
 
     global[g::disconnected_p] = -1;
-    global[g::pause] = 0;
+    // A departed driver's turn is over, whether he drove it or waited at its start: the next one
+    // starts only with play running.
+    global[g::pause] = after.endTurn ? Value(0) : held;
     return 0;
 }

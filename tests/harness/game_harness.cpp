@@ -24,6 +24,7 @@
 #include "core/timing.h"
 #include "data/save_area.h"
 #include "data_writer.h"
+#include "harness/peer_clock.h"
 #include "harness/wait.h"
 #include "script/scripts.h"
 #include "platform/input_inject.h"
@@ -303,7 +304,11 @@ int GameHarness::Step(int frames) {
             OggPlayer_RunPasses();
             g_steppedDevice->MixTo(g_clock.now);
         }
+        harness::PeerClock* clock = harness::PeerClock::Current();
+        if (beforeFrame_) beforeFrame_();
+        if (clock) clock->FrameBegins();
         Run_MainStep();
+        if (clock) clock->Tick();
         ++run;
     }
     return run;
@@ -336,6 +341,9 @@ bool GameHarness::WaitForAudioGroups() {
 void GameHarness::Finish() {
     if (started_) {
         started_ = false;
+        beforeFrame_ = nullptr;
+        // The other process of a peer test waits on this game no longer.
+        if (harness::PeerClock* clock = harness::PeerClock::Current()) clock->Ended();
         Runner_EndRun();
         RestoreSeams();
         g_FrameLimiting = true;

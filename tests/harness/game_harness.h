@@ -9,6 +9,7 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -63,6 +64,9 @@ public:
     bool Start(datafile::GameDesc game, std::vector<std::string> extraArgs = {});
     // Runs frames until the game stops or n frames have run; returns the frames run.
     int Step(int frames);
+    // Runs `fn` before each frame from now until the game ends (nullptr: nothing), as test code
+    // between frames: a peer test sends its frame's stamp there.
+    void BeforeEachFrame(std::function<void()> fn) { beforeFrame_ = std::move(fn); }
     // Runs frames until the game is in room `room`, at most maxFrames; whether it is there.
     bool StepToRoom(int room, int maxFrames);
     bool Running() const;
@@ -188,6 +192,7 @@ private:
     // The game's own harness tells the game which added scripts are call bodies.
     void (*markBodies_)(const GameHarness&) = nullptr;
     static void MarkGameBodies(const GameHarness& harness);
+    std::function<void()> beforeFrame_;
     RuntimeErrorHook previousHook_ = nullptr;
     RuntimeReportHook previousReportHook_ = nullptr;
 };

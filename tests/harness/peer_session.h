@@ -9,11 +9,14 @@
 // had not read yet: on a busy machine, where the host reads late, the joiner's last calls.
 #pragma once
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "game_code.h"
 #include "harness/game_harness.h"
+#include "harness/peer_clock.h"
 #include "harness/peer_process.h"
 
 namespace harness {
@@ -57,6 +60,72 @@ TSL_SCRIPT(peer_read) {
     ++PeerReportsRead();
     return 0;
 }
+// The frame of the other process's game that the calls read from here on went in: its last
+// stamp (SendPeerStamps). 0 before the first.
+[[maybe_unused]] uint64_t& PeerHeardFrame() {
+    static uint64_t frame = 0;
+    return frame;
+}
+TSL_SCRIPT(peer_stamp) {
+    using namespace tsl;
+    if (args.Count() == 1 && global[g::g_rpc_sender] != global[g::g_rpc_net_local_uid])
+        PeerHeardFrame() = (uint64_t)args[0].Real();
+    return 0;
+}
+
+// A call this peer read from the other and ran: its body, its arguments, the other's frame it
+// went in (PeerHeardFrame as it came) and this peer's frame it ran in (PeerFrameNow). This peer's
+// own calls, which run here as they are sent, are seen by the hook of PeerSpyOnReceivedCalls
+// alone, `remote` false.
+struct ReceivedCall {
+    int body = -1;
+    std::vector<tsl::Value> args;
+    uint64_t sentIn = 0;
+    uint64_t ranIn = 0;
+    bool remote = true;
+};
+[[maybe_unused]] std::vector<ReceivedCall>& PeerReceived() {
+    static std::vector<ReceivedCall> received;
+    return received;
+}
+// Runs right after each received call ran, with the state it left: what the call applied.
+[[maybe_unused]] std::function<void(const ReceivedCall&)>& PeerAfterReceived() {
+    static std::function<void(const ReceivedCall&)> after;
+    return after;
+}
+// The bodies PeerReceived keeps (empty: every one).
+[[maybe_unused]] std::vector<int>& PeerReceivedKept() {
+    static std::vector<int> kept;
+    return kept;
+}
+// The remote-call layer's own execution list, which PeerSpyOnReceivedCalls stands in for.
+[[maybe_unused]] std::vector<tsl::Value>& PeerExecuteMembers() {
+    static std::vector<tsl::Value> members;
+    return members;
+}
+// In place of every member of the execution list that runs a call body with n arguments: the
+// call is noted (when another peer sent it) and run by the layer's own member.
+TSL_SCRIPT(peer_execute) {
+    using namespace tsl;
+    Value script = args[0], list = args[1];
+    const int n = Value(b::ds_list_size(list)).Int();
+    const std::vector<Value>& members = PeerExecuteMembers();
+    if (n < 0 || n >= (int)members.size()) return 0;
+    ReceivedCall call;
+    call.remote = global[g::g_rpc_sender] != global[g::g_rpc_net_local_uid];
+    call.body = script.Int();
+    for (int k = 0; k < n; ++k) call.args.push_back(b::ds_list_find_value(list, (double)k));
+    call.sentIn = call.remote ? PeerHeardFrame() : PeerFrameNow();
+    call.ranIn = PeerFrameNow();
+    Value result = CallScriptIndex(members[(size_t)n], script, list);
+    if (call.body == PeerGame()->ScriptIndex("peer_stamp")) return result;
+    const std::vector<int>& kept = PeerReceivedKept();
+    if (call.remote && (kept.empty() || std::find(kept.begin(), kept.end(), call.body) != kept.end()))
+        PeerReceived().push_back(call);
+    if (PeerAfterReceived()) PeerAfterReceived()(call);
+    return result;
+}
+
 TSL_SCRIPT(peer_on_host) {
     PeerEvents().push_back("host " + std::to_string(args[0].Int()));
     return 0;
@@ -81,13 +150,56 @@ TSL_SCRIPT(peer_on_departure) {
     PeerReports().clear();
     PeerEvents().clear();
     PeerReportsRead() = 0;
+    PeerHeardFrame() = 0;
+    PeerReceived().clear();
+    PeerAfterReceived() = nullptr;
+    PeerReceivedKept().clear();
+    PeerExecuteMembers().clear();
     PeerGame() = &game;
     game.AddScript("peer_report", &tsl_Script_peer_report, true);
     game.AddScript("peer_read", &tsl_Script_peer_read, true);
+    game.AddScript("peer_stamp", &tsl_Script_peer_stamp, true);
+    game.AddScript("peer_execute", &tsl_Script_peer_execute);
     game.AddScript("peer_on_host", &tsl_Script_peer_on_host);
     game.AddScript("peer_on_join", &tsl_Script_peer_on_join);
     game.AddScript("peer_on_arrival", &tsl_Script_peer_on_arrival);
     game.AddScript("peer_on_departure", &tsl_Script_peer_on_departure);
+}
+
+// From the next frame on, before each frame of this peer's game, the frame's number goes to the
+// other peer (while a session runs): the calls that follow it there, this frame's and those test
+// code sends after it, are known to have gone in it (ReceivedCall::sentIn).
+[[maybe_unused]] void SendPeerStamps(GameHarness& game) {
+    game.BeforeEachFrame([&game] {
+        using namespace tsl;
+        tsl::Frame frame("test", nullptr, nullptr);
+        PeerClock* clock = PeerClock::Current();
+        // Only in a session, and a joiner's only once the host has taken it in.
+        if (!clock || !Value(global[g::g_rpc_net_is_active]) || Value(global[g::g_rpc_net_is_connecting])) return;
+        s::rpc_call_ns((double)(clock->Mine() + 1), game.ScriptIndex("peer_stamp"));
+    });
+}
+// From now on every call another peer sends this one is noted as it runs (PeerReceived; only
+// those of the bodies `kept` when it names any), with `after` run on what each call, this peer's
+// own too, left.
+[[maybe_unused]] void PeerSpyOnReceivedCalls(std::function<void(const ReceivedCall&)> after = nullptr,
+                                             std::vector<int> kept = {}) {
+    using namespace tsl;
+    tsl::Frame frame("test", nullptr, nullptr);
+    PeerAfterReceived() = std::move(after);
+    PeerReceivedKept() = std::move(kept);
+    Value list = global[g::g_rpc_script_execute_list_data];
+    if (!PeerExecuteMembers().empty()) return;
+    for (int32_t n = 0; n < list.Length(); ++n) PeerExecuteMembers().push_back(list.Peek(n));
+    const int spy = PeerGame()->ScriptIndex("peer_execute");
+    for (int32_t n = 0; n < list.Length(); ++n) global[g::g_rpc_script_execute_list_data][n] = spy;
+}
+// The calls of body `body` read from the other peer so far.
+[[maybe_unused]] std::vector<ReceivedCall> PeerReceivedOf(int body) {
+    std::vector<ReceivedCall> out;
+    for (const ReceivedCall& c : PeerReceived())
+        if (c.body == body) out.push_back(c);
+    return out;
 }
 
 // Sends `text` to the other peer's report script.

@@ -20,14 +20,14 @@ protected:
     void SetUp() override {
         harness::AddPeerScripts(game);
         GooRoom::SetUp();
+        // The barrel's angle as each turn call from the other peer left it, as the call ran.
+        harness::PeerSpyOnReceivedCalls([this](const harness::ReceivedCall& call) {
+            if (call.remote && call.body == si::__lf_obj_goocanon_step_1 && b::instance_exists(cannon))
+                turnedTo = Real(cannon, v::phy_rotation);
+        });
     }
-    // Frames until `done` holds: within `frames` frames for what this peer does itself; what the
-    // other peer does is waited for by the clock alone, however many frames this one runs.
-    bool FramesUntil(const std::function<bool()>& done, int frames = 0) {
-        int ran = 0;
-        return harness::PeerFramesUntil([&] { game.Step(1), ++ran; },
-                                        [&] { return done() || (frames > 0 && ran >= frames); }) &&
-               done();
+    bool FramesUntil(const std::function<bool()>& done) {
+        return harness::PeerFramesUntil([&] { game.Step(1); }, done);
     }
     // What both peers hold: the joiner's mount, turned by the placer's 270 and aimed, whose barrel
     // reloads by itself no more (each shot below is armed by hand). The race is the host's player's.
@@ -66,6 +66,7 @@ protected:
     void Report(const std::string& text) { harness::PeerSendReport(game, text); }
 
     Value cannon = -4;
+    double turnedTo = -1;
 };
 
 TEST_F(GooPeers, OverTcp) {
@@ -105,8 +106,10 @@ TEST_F(GooPeers, OverTcp) {
     double angle = 0;
     std::istringstream(harness::PeerReportText(2).substr(5)) >> angle;
     EXPECT_NEAR(angle, 90 + 0.8 * 20, 1e-3);
-    EXPECT_TRUE(FramesUntil([&] { return std::abs(Real(cannon, v::phy_rotation) - angle) < 1e-3; }, 300))
-        << "the barrel is at " << Real(cannon, v::phy_rotation) << ", the joiner's at " << angle;
+    // The joiner's turn calls came before its report: all of them ran here, and the last left the
+    // barrel at the joiner's angle.
+    EXPECT_EQ(harness::PeerReceivedOf(si::__lf_obj_goocanon_step_1).size(), 20u) << "the joiner's turns";
+    EXPECT_NEAR(turnedTo, angle, 1e-3) << "the barrel as the joiner's last turn left it here";
     EXPECT_TRUE(Sent(si::__lf_obj_goocanon_step_1).empty()) << "this peer reads no stick of player 1";
     Report("done");
     EXPECT_TRUE(FramesUntil([] { return harness::PeerSeen("departure 2"); })) << "the joiner's game end";

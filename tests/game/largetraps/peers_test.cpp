@@ -1,9 +1,11 @@
 // Two game processes on loopback, the host the server, each with the same UFO over the joiner's
 // car and a view of its own: each peer's UFO takes the car and sends its own random point, but
-// only the call of the car's owner (the joiner) moves it, to the joiner's point on both.
+// only the call of the car's owner (the joiner) moves it, to the joiner's point on both: where the
+// call left the car as it ran on each peer, before any physics step moved it on.
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -20,14 +22,19 @@ protected:
     void SetUp() override {
         harness::AddPeerScripts(game);
         LargeTraps::SetUp();
+        // Where each transport call that moved the joiner's car left it, read as the call ran:
+        // the frame's physics step, which sets a car down from its point, comes after.
+        harness::PeerSpyOnReceivedCalls([this](const harness::ReceivedCall& call) {
+            if (call.body != si::__lf_ufo_transport || !b::instance_exists(car)) return;
+            const double x = Real(car, v::phy_position_x), y = Real(car, v::phy_position_y);
+            if (call.args.size() != 3 || std::abs(x - call.args[1].Real()) > kPlaced) return;
+            landed = true;
+            landedAt[0] = x;
+            landedAt[1] = y;
+        });
     }
-    // Frames until `done` holds: within `frames` frames for what this peer does itself; what the
-    // other peer does is waited for by the clock alone, however many frames this one runs.
-    bool FramesUntil(const std::function<bool()>& done, int frames = 0) {
-        int ran = 0;
-        return harness::PeerFramesUntil([&] { game.Step(1), ++ran; },
-                                        [&] { return done() || (frames > 0 && ran >= frames); }) &&
-               done();
+    bool FramesUntil(const std::function<bool()>& done) {
+        return harness::PeerFramesUntil([&] { game.Step(1); }, done);
     }
     // What both peers hold: the host's player 0 far from the UFO, the joiner's player 1 right
     // under it, and the UFO, which does not hover and captures once `Enable` lets it. Each peer
@@ -59,7 +66,11 @@ protected:
     }
     void Report(const std::string& text) { harness::PeerSendReport(game, text); }
 
+    // A physics body keeps its place in single precision.
+    static constexpr double kPlaced = 1e-3;
     Value car = -4, ufo = -4;
+    bool landed = false;
+    double landedAt[2] = {0, 0};
 };
 
 TEST_F(LargeTrapPeers, OverTcp) {
@@ -92,31 +103,28 @@ TEST_F(LargeTrapPeers, OverTcp) {
     EXPECT_EQ(mine[0], 1);
     EXPECT_LT(mine[1], 900) << "a point of this peer's view";
     EXPECT_NEAR(Real(car, v::x), 1500, 20) << "not this peer's car to move";
-    // Where the car stood after each frame from here: the joiner's call may land frames before its
-    // report does, and the car falls from the point meanwhile.
-    std::vector<std::pair<double, double>> seen;
-    auto watch = [&] { seen.push_back({Real(car, v::x), Real(car, v::y)}); };
     Report("go");
-    if (!FramesUntil([&] { return watch(), !harness::PeerReportText(1).empty(); })) {
+    if (!FramesUntil([&] { return !harness::PeerReportText(1).empty(); })) {
         ADD_FAILURE() << "the joiner never reported";
         joiner.Kill();
         return;
     }
-    double jx = 0, jy = 0, jcy = 0;
-    std::istringstream(harness::PeerReportText(1)) >> jx >> jy >> jcy;
+    // What the joiner sent, and where its own call put the car there as it ran.
+    double jx = 0, jy = 0, setX = 0, setY = 0;
+    std::istringstream(harness::PeerReportText(1)) >> jx >> jy >> setX >> setY;
     EXPECT_GT(jx, 2400) << "a point of the joiner's view";
-    // The joiner's call arrives and puts the car at the joiner's point here too.
-    EXPECT_TRUE(FramesUntil([&] { return watch(), std::abs(Real(car, v::x) - jx) < 2; }, 300))
-        << "the car is at " << Real(car, v::x) << ", the joiner's point " << jx;
-    auto landed = std::find_if(seen.begin(), seen.end(), [&](const auto& p) { return std::abs(p.first - jx) < 2; });
-    ASSERT_NE(landed, seen.end());
-    // In that frame the car stands at the point, or where the joiner's stood after the frame its
-    // own call put it there: the call is read here before this frame's physics step or after it.
-    // That step moves the car 11.9 pixels as it settles, and far more from a point near the room's
-    // top (one 53 pixels down: 315 lower).
-    EXPECT_TRUE(std::abs(landed->second - jy) <= 14 || std::abs(landed->second - jcy) <= 14)
-        << "in the frame the call put it there the car is at " << landed->second << ", the joiner's point "
-        << jy << ", the joiner's car after that frame " << jcy;
+    // The joiner's call came before its report: it ran here with the joiner's point and put the
+    // car there, as it did on the joiner.
+    const std::vector<harness::ReceivedCall> calls = harness::PeerReceivedOf(si::__lf_ufo_transport);
+    ASSERT_EQ(calls.size(), 1u) << "the joiner's call";
+    ASSERT_EQ(calls[0].args.size(), 3u);
+    EXPECT_EQ(calls[0].args[1].Real(), jx);
+    EXPECT_EQ(calls[0].args[2].Real(), jy);
+    ASSERT_TRUE(landed) << "the call ran with no car to move";
+    EXPECT_NEAR(landedAt[0], jx, kPlaced) << "where the call put the car here";
+    EXPECT_NEAR(landedAt[1], jy, kPlaced);
+    EXPECT_NEAR(setX, jx, kPlaced) << "where the call put the car on the joiner";
+    EXPECT_NEAR(setY, jy, kPlaced);
     Report("done");
     EXPECT_TRUE(FramesUntil([] { return harness::PeerSeen("departure 2"); })) << "the joiner's game end";
     EXPECT_TRUE(joiner.Succeeded()) << "the joiner failed";
@@ -136,12 +144,16 @@ TEST_F(LargeTrapPeers, DISABLED_Joiner) {
     Report("ready");
     ASSERT_TRUE(FramesUntil([] { return harness::PeerReportText(1) == "go"; }));
     EXPECT_NEAR(Real(car, v::x), 1500, 20) << "the host's call moved this peer's car";
+    EXPECT_FALSE(landed) << "the host's call put the car somewhere";
     Enable();
     ASSERT_TRUE(FramesUntil([&] { return !Point().empty(); })) << "this peer's UFO took nothing";
     const std::vector<double> mine = Point();
     ASSERT_EQ(mine.size(), 3u);
-    EXPECT_NEAR(Real(car, v::x), mine[1], 2);
-    Report(std::to_string(mine[1]) + " " + std::to_string(mine[2]) + " " + std::to_string(Real(car, v::y)));
+    ASSERT_TRUE(landed) << "this peer's own call put the car nowhere";
+    std::ostringstream report;
+    report.precision(17);
+    report << mine[1] << " " << mine[2] << " " << landedAt[0] << " " << landedAt[1];
+    Report(report.str());
     ASSERT_TRUE(FramesUntil([] { return harness::PeerReportText(2) == "done"; }));
     game.Step(5);
     s::rpc_net_reset();

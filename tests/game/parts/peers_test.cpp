@@ -2,8 +2,6 @@
 // objects: the sharks of both report the same platform (the host's only while it still has it),
 // and it goes once on each peer with one bite sound; a wrecking-ball smash and a hammer's crush
 // that the joiner sends for the host's player change nothing on either.
-#include <unistd.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -107,11 +105,11 @@ TEST_F(LevelObjectPeers, DISABLED_Joiner) {
     Report("ready");
     // Without a frame, so without the host's calls: its shark bites meanwhile, and this peer's
     // bites its own copy of the platform before it hears of that. The wait ends when the host says
-    // it bit (or has ended), not after a time a busy machine may leave too short.
+    // it bit, or has ended or stopped making progress, not after a time a busy machine may leave
+    // too short.
     const char* bitten = getenv(kBittenEnv);
     ASSERT_NE(bitten, nullptr) << "started by the host test";
-    const pid_t host = getppid();
-    harness::SleepUntil([&] { return std::ifstream(bitten).good() || getppid() != host; }, 120, 24000, 5);
+    harness::PeerSleepUntil([&] { return std::ifstream(bitten).good(); }, harness::kPeerStillSeconds);
     ASSERT_TRUE(std::ifstream(bitten).good()) << "the host never bit";
     Bite();
     EXPECT_FALSE(Exists(platform));

@@ -14,6 +14,7 @@
 #include "harness/builtin_spy.h"
 #include "harness/call_recorder.h"
 #include "harness/game_harness.h"
+#include "harness/send_spy.h"
 #include "rpc/rpc_values.h"
 #include "script/builtins.h"
 #include "script/code.h"
@@ -34,72 +35,9 @@ using namespace tsl;
 constexpr double kFloorY = 1200;
 constexpr int kKeyboard = 69;
 
-// One call the game sent (rpc_call or rpc_call_ns): its body number and its arguments as they
-// come out of the call encoding.
-struct SentCall {
-    int body;
-    std::vector<Value> args;
-};
-
-// A call's arguments as numbers.
-inline std::vector<double> Numbers(const SentCall& c) {
-    std::vector<double> out;
-    for (const Value& a : c.args) out.push_back(a.Real());
-    return out;
-}
-
-// Records every call packet built in the send buffer. Each call's packet is finished by one poke
-// of its length at offset 1; the packet is read back there before the poke goes on.
-class SendSpy {
-public:
-    SendSpy() {
-        Self() = this;
-        original_ = TakeOverBuiltin("buffer_poke", &Poke);
-    }
-    ~SendSpy() {
-        Function_TakeOver("buffer_poke", original_);
-        Self() = nullptr;
-    }
-    SendSpy(const SendSpy&) = delete;
-    SendSpy& operator=(const SendSpy&) = delete;
-
-    std::vector<int> Bodies() const {
-        std::vector<int> out;
-        for (const SentCall& c : calls) out.push_back(c.body);
-        return out;
-    }
-    std::vector<SentCall> Of(int body) const {
-        std::vector<SentCall> out;
-        for (const SentCall& c : calls)
-            if (c.body == body) out.push_back(c);
-        return out;
-    }
-    std::vector<SentCall> calls;
-
-private:
-    static SendSpy*& Self() {
-        static SendSpy* spy = nullptr;
-        return spy;
-    }
-    static void Poke(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args) {
-        SendSpy* spy = Self();
-        Value buffer = argc > 0 ? Value(args[0]) : Value();
-        if (spy && argc >= 2 && Value(args[1]) == Value(1) && buffer == Value(global[g::g_rpc_net_send_buffer].Peek()))
-            spy->Read(buffer);
-        spy->original_(result, self, other, argc, args);
-    }
-    void Read(const Value& buffer) {
-        Value at = b::buffer_tell(buffer);
-        b::buffer_seek(buffer, 0, 5);
-        SentCall call;
-        call.body = b::buffer_read(buffer, global[g::g_rpc_script_buffer_type]).Int();
-        int count = b::buffer_read(buffer, 6).Int();
-        for (int i = 0; i < count; ++i) call.args.push_back(rpc::ReadValue(buffer));
-        b::buffer_seek(buffer, 0, at);
-        calls.push_back(std::move(call));
-    }
-    BuiltinFunction original_ = nullptr;
-};
+using harness::Numbers;
+using harness::SendSpy;
+using harness::SentCall;
 
 class PlayerRoom : public ::testing::Test {
 protected:

@@ -498,6 +498,24 @@ TEST_F(Departure, TheStartPlatformForgetsTheDepartedPlayersCar) {
     EXPECT_EQ(global[g::room], Value(kJoinRoom));
 }
 
+// A departure leaves play as it found it: a race held at its start (the count-down) stays held,
+// so the stayers' turn clock does not run before "GO!!"; a race under way runs on.
+TEST_F(Departure, PlayStaysHeldOrRunningAsItWas) {
+    ToPlayRoom();
+    for (int held : {1, 0}) {
+        SCOPED_TRACE(held ? "held at the start" : "under way");
+        global[g::playercount] = 0;
+        Join(0, 1);
+        Join(1, 2);
+        global[g::pause] = held;
+        Remove(1);
+        EXPECT_EQ(global[g::playercount], Value(1));
+        EXPECT_EQ(global[g::pause], Value(held));
+        b::instance_destroy(o::obj_player);
+        b::instance_destroy(o::obj_player_gui);
+    }
+}
+
 // In the tank game a departure that leaves one player pauses on the failure page of the menu
 // object there is; with two left the match goes on and only the notice shows.
 TEST_F(Departure, TheTankGameLeftToOnePlayerStops) {

@@ -5,9 +5,11 @@
 // the finish and the summary shows its time. The host leaves with the joiner on the party page, in
 // the set-up room or in the race: the joiner shows the connection failure page within two seconds
 // of its own game's pace, and its one button leads to the main menu. Both peers show the
-// count-down's "3", "2", "1" and the "GO!!" together, the joiner's level intro held back so that it
-// is the slower: as each peer first shows one it tells the other, which shows the same as the word
-// comes, and from "GO!!" on neither shows a count-down. The players get into the match as the
+// count-down's "3", "2", "1" as many frames after their count-down began, and the "GO!!" as the
+// first count-down ends or the other's word of its end runs there, the joiner's level intro held
+// back so that it is the slower, or one peer stopping at its "3" until the other showed "GO!!";
+// from "GO!!" on neither shows a count-down, and until it the race's time stands and play is held,
+// also when the joiner's game ends at its intro's first look. The players get into the match as the
 // level test's do (one Return to join, on foot into a parked car, set onto the start platform);
 // the games step as fast as they go except over the count-down and the wait for the failure page,
 // which they pace at the game's speed. The joiner tells the host what it saw through peer_report.
@@ -19,6 +21,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <thread>
 
 #include "lan_peers_fixture.h"
@@ -42,10 +45,56 @@ constexpr int kNeither = -1;
 
 class LanLeave : public LanPeers {
 protected:
+    // Two rounds and a race of 40 s (its clock counts frames, which run faster than the game's
+    // pace here); a finish ends the match at once.
+    static constexpr int kRaceSeconds = 40;
     void Start(const std::string& firstPlayer, int lanPort) {
-        // Two rounds and a race of 40 s (its clock counts frames, which run faster than the game's
-        // pace here); a finish ends the match at once.
-        LanPeers::Start(firstPlayer, lanPort, "brief", BriefRules(40));
+        LanPeers::Start(firstPlayer, lanPort, "brief", BriefRules(kRaceSeconds));
+    }
+    // A word to the other process outside the session, which either may not be reading: a file in
+    // the host's folder of signals, beside the one the joiner reads the host's leaving from.
+    std::string SignalFile(const std::string& name) const {
+        const char* left = getenv(kSignalEnv);
+        const std::string base = !signalFolder.empty() ? signalFolder + "/" : left ? left : "";
+        return base.substr(0, base.rfind('/') + 1) + name;
+    }
+    void Signal(const std::string& name) const {
+        const std::string file = SignalFile(name);
+        std::ofstream(file + ".tmp") << name;
+        std::rename((file + ".tmp").c_str(), file.c_str());
+    }
+    // Waits for the other's word without a frame of this game's.
+    bool AwaitSignal(const std::string& name) const {
+        const std::string file = SignalFile(name);
+        return harness::PeerSleepUntil([&] { return std::ifstream(file).good(); }, harness::kPeerStillSeconds);
+    }
+    std::string signalFolder;   // the host's; the joiner's comes with its signal file
+    // Two peers' count-downs (CountDown) in step: each second first shown as many frames after the
+    // race start on both (where both showed it); "GO!!" on each as the first count-down ends, its
+    // own or, where the other's word of its end came before, in the frame that word ran; no
+    // count-down after it, the race's time standing and play held until it.
+    static void ExpectInStep(const std::vector<Value>& mine, const std::vector<Value>& theirs) {
+        ASSERT_EQ(mine.size(), 8u);
+        ASSERT_EQ(theirs.size(), 8u) << "the joiner's count-down";
+        const char* names[] = {"", "3", "2", "1", "GO!!"};
+        for (int k = 1; k <= 3; ++k) {
+            SCOPED_TRACE(names[k]);
+            if (mine[k] >= Value(0) && theirs[k] >= Value(0)) {
+                EXPECT_EQ(theirs[k], mine[k]) << "frames after the race start";
+            }
+        }
+        ASSERT_GE(mine[4], Value(0)) << "the host never showed GO!!";
+        ASSERT_GE(theirs[4], Value(0)) << "the joiner never showed GO!!";
+        const int end = std::max(mine[4].Int(), theirs[4].Int());
+        for (const std::vector<Value>* peer : {&mine, &theirs}) {
+            SCOPED_TRACE(peer == &mine ? "the host" : "the joiner");
+            const std::vector<Value>& p = *peer;
+            const int word = p[5].Int();
+            EXPECT_EQ(p[4].Int(), word >= 0 ? std::min(end, word) : end) << "GO!!, the word of the other's at " << word;
+            EXPECT_EQ(p[6], Value(kRaceSeconds)) << "the race's time went in the count-down";
+            EXPECT_EQ(p[7].Int() & 1, 0) << "a count-down ran after GO!!";
+            EXPECT_EQ(p[7].Int() & 2, 0) << "play ran in the count-down";
+        }
     }
     void Frame() override {
         if (paced) {
@@ -85,24 +134,40 @@ protected:
         if (second == 0 && Control(v::drawgo, 1) && Control(v::race, 1)) return kGo;
         return kNeither;
     }
-    // The frame in which this peer first showed each second of the count-down and "GO!!" (told to
-    // the other peer when `tellShown`), what it showed as each of the other's first showings was
-    // read, and whether a count-down still ran here after its "GO!!".
+    // The frame in which this peer first showed each second of the count-down and "GO!!", and
+    // whether a count-down still ran here after its "GO!!".
     void WatchTheCountDown() {
         tsl::Frame frame("test", nullptr, nullptr);
         if (!InLevel()) return;
         const int now = ShownNow();
-        if (now != kNeither && !shown.count(now)) {
-            shown[now] = frames;
-            if (tellShown) Send({Value("shows"), now});
-        }
+        if (now != kNeither && !shown.count(now)) shown[now] = (int)harness::PeerFrameNow();
         if (shown.count(kGo) && (b::instance_exists(o::obj_togethermode_readytimer) || CountDownShown() > 0))
             countingAfterGo = true;
-        const std::vector<std::vector<Value>>& reports = harness::PeerReports();
-        for (; reportsSeen < reports.size(); ++reportsSeen) {
-            const std::vector<Value>& r = reports[reportsSeen];
-            if (r.size() > 1 && r[0] == Value("shows") && !theirs.count(r[1].Int())) theirs[r[1].Int()] = now;
+        if (b::instance_exists(o::obj_togethermode_readytimer) && startAt < 0) startAt = (int)harness::PeerFrameNow();
+        // The race held through the count-down: the race's time as the start set it, play paused.
+        if (b::instance_exists(o::obj_togethermode_readytimer) && Control(v::race, 1)) {
+            const int left = Value(o::obj_control[v::turntime]).Int();
+            clockInCountDown = clockInCountDown < 0 ? left : std::min(clockInCountDown, left);
+            if (Value(global[g::pause]) == Value(0)) playedInCountDown = true;
         }
+    }
+    // The other peer's word of the end of its count-down, as it runs here.
+    void WatchTheWords() {
+        harness::PeerSpyOnReceivedCalls([this](const harness::ReceivedCall& call) {
+            if (call.remote && call.body == si::__lf_obj_togethermode_readytimer_alarm0_ && goWordAt < 0)
+                goWordAt = (int)harness::PeerFrameNow();
+        });
+    }
+    // This peer's count-down from the frame it began in (the host's in the frame of its race
+    // start, a joiner's in the frame after the word of it ran, as a word runs after the frame's
+    // step): the frames to its first "3", "2", "1" and "GO!!", to the other's word of its end (-1:
+    // none came), the race time left as it ran, and whether a count-down ran after "GO!!" (1) or
+    // play before it (2).
+    std::vector<Value> CountDown() const {
+        auto after = [this](int at) { return Value(at < 0 || startAt < 0 ? -1 : at - startAt); };
+        auto at = [this](int second) { return shown.count(second) ? shown.at(second) : -1; };
+        return {Value("count-down"), after(at(3)), after(at(2)), after(at(1)), after(at(kGo)),
+                after(goWordAt), clockInCountDown, (countingAfterGo ? 1 : 0) + (playedInCountDown ? 2 : 0)};
     }
     // The level intro kept at its first view, as a peer that entered the level late shows it.
     static void HoldIntroBack() {
@@ -126,6 +191,7 @@ protected:
         ASSERT_TRUE(StepUntil([] { return harness::SessionPort() > 0 || MenuShows(v::mr_status_fail); }));
         ASSERT_FALSE(MenuShows(v::mr_status_fail)) << "port " << port << " was found free, then taken before the host bound it";
         env.push_back({kPortEnv, std::to_string(port)});
+        WatchTheWords();
         joiner = std::make_unique<harness::PeerProcess>("lan_leave_peer", filter.c_str(), env);
         ASSERT_TRUE(joiner->Started());
         ASSERT_TRUE(StepUntil([] { return LobbyItems().size() == 5; })) << "the joiner never came";
@@ -152,8 +218,54 @@ protected:
         Press(game, kAccept);
         Choose(game, "join");
         ASSERT_TRUE(game.StepToRoom(6, 5));
-        ASSERT_TRUE(StepUntil([] { return MenuShows(v::mr_party); }));
+        // The party page, or past it already: on a busy machine the host may set the game up and
+        // start it before this game's next frames come.
+        ASSERT_TRUE(StepUntil([] { return MenuShows(v::mr_party) || RoomNow() == Value(kSetupRoom); }));
+        WatchTheWords();
     }
+
+    // The joiner's way into the level: the party page, the set-up room as the second in, the level,
+    // its intro held at its first view when `slowIntro`.
+    void JoinerIntoTheLevel(bool slowIntro = false) {
+        JoinerToParty();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(StepUntil([] { return RoomNow() == Value(kSetupRoom); }));
+        holdIntro = slowIntro;
+        IntoTheLevelSecond();
+    }
+    // This peer's part (the host's when `host`) of a count-down with one peer stopping at its "3"
+    // (this one when `stops`) until the other showed "GO!!"; the host compares the two
+    // (ExpectInStep), the joiner then leaves.
+    void CountDownWithOneStopping(bool host, bool stops) {
+        if (host) ToTheLevel();
+        else JoinerIntoTheLevel();
+        if (HasFatalFailure()) return;
+        if (stops) {
+            Pace();
+            ASSERT_TRUE(StepUntil([] { return CountDownShown() == 3; })) << "no count-down here";
+            ASSERT_TRUE(AwaitSignal("go")) << "the other never showed GO!!";
+        }
+        PacedToTheRace();
+        if (HasFatalFailure()) return;
+        if (!stops) Signal("go");
+        if (!host) {
+            Send(CountDown());
+            LeaveNow();
+            return;
+        }
+        ASSERT_TRUE(StepUntil([] { return Reported("count-down"); }));
+        const std::vector<Value> theirs = Report("count-down");
+        ExpectInStep(CountDown(), theirs);
+        EXPECT_EQ(goWordAt >= 0, stops) << (stops ? "the host's GO!! came with the joiner's word"
+                                                  : "the host's count-down ran out first");
+        EXPECT_EQ(theirs[5] >= Value(0), !stops) << (stops ? "the joiner's count-down ran out first"
+                                                           : "the joiner's GO!! came with the host's word");
+        ASSERT_TRUE(StepUntil([] { return Value(global[g::playercount]) == Value(1); })) << "the joiner never left";
+        EXPECT_TRUE(owned && owned->Succeeded()) << "the joiner failed";
+    }
+    // Host side only: the set-up and start, and the level as the first in.
+    virtual void ToTheLevel() {}
+    std::unique_ptr<harness::PeerProcess> owned;
 
     // The set-up room as the peer that joins first plays it: in, a car, out of the way, and onto
     // the platform once the other's car stands there.
@@ -208,7 +320,7 @@ protected:
             return static_cast<bool>(b::instance_exists(o::obj_game_summary));
         });
         game.KeyUp('D');
-        ASSERT_TRUE(summary) << "no summary";
+        ASSERT_TRUE(summary) << "no summary: " << CarState();
         EXPECT_FALSE(built) << "a build round started under the race";
         EXPECT_EQ(game.Global(g::playercount), Value(1));
         EXPECT_EQ(Value(game.Global(g::finished)[slot]), Value(1)) << "the host's car finished";
@@ -216,6 +328,47 @@ protected:
         ASSERT_TRUE(StepUntil([] { return SummaryShown() && MenuShows(v::mr_gamesum_mp); }));
         tsl::Frame frame("test", nullptr, nullptr);
         EXPECT_EQ(Value(at(b::instance_find(o::obj_game_summary, 0))[v::win]), Value(slot)) << "the host won";
+    }
+    // Frames from "GO!!" by which a car that dropped out of the funnel stands on its wheels.
+    static constexpr int kLandedFrames = 150;
+    // This peer's car lifted clear of the course where it stands and held there, its wheels with it.
+    static void HoldAside() {
+        tsl::Frame frame("test", nullptr, nullptr);
+        Value car = Mine();
+        for (const Value& part : {car, Value(at(car)[v::wheel]), Value(at(car)[v::wheel2])}) {
+            if (!b::instance_exists(part)) continue;
+            at(part)[v::phy_position_y] = Value(at(part)[v::phy_position_y]) - kAside;
+            at(part)[v::phy_speed_x] = 0;
+            at(part)[v::phy_speed_y] = 0;
+            at(part)[v::phy_angular_velocity] = 0;
+            at(part)[v::phy_active] = false;
+        }
+    }
+    static constexpr double kAside = 400;
+    // Where this peer's car stands and how the race does, for a failure to say where it stopped.
+    std::string CarState() {
+        tsl::Frame frame("test", nullptr, nullptr);
+        std::ostringstream out;
+        auto real = [](const Value& v) { return is_real(v) || is_int32(v) || is_int64(v) || is_bool(v) ? v.Real() : -999; };
+        out << "round " << real(global[g::current_gameround]) << ", state " << real(MineVar(v::playerstate));
+        if (b::instance_exists(o::obj_control))
+            out << ", race " << real(o::obj_control[v::race]) << " build " << real(o::obj_control[v::build]) << " time "
+                << real(o::obj_control[v::turntime]) << " done " << real(o::obj_control[v::playersdone]) << " of "
+                << real(global[g::playercount]) << ", match end " << real(global[g::gameend]);
+        for (int p = 0; p < 2; ++p) {
+            out << "; slot " << p << " time check " << real(Value(global[g::time_check][p])) << " done racing "
+                << real(Value(global[g::doneracing][p])) << " lost " << real(Value(global[g::death][p])) << " finished "
+                << real(Value(global[g::finished][p]));
+            Value pl = global[g::player][p];
+            if (b::instance_exists(pl))
+                out << " at " << real(at(pl)[v::x]) << "," << real(at(pl)[v::y]) << " turned "
+                    << real(at(pl)[v::phy_rotation]);
+        }
+        if (b::instance_exists(o::obj_control)) out << ", vote " << real(o::obj_control[v::drawvote]);
+        out << ", car at " << real(MineVar(v::x)) << "," << real(MineVar(v::y)) << " turned "
+            << real(MineVar(v::phy_rotation)) << " moving " << real(MineVar(v::phy_speed_x)) << ", the finish at "
+            << (b::instance_exists(o::obj_platform_finish) ? real(o::obj_platform_finish[v::x]) : -1);
+        return out.str();
     }
     static bool SummaryShown() {
         if (!b::instance_exists(o::obj_game_summary)) return false;
@@ -264,13 +417,15 @@ protected:
 
     bool paced = false;
     bool holdIntro = false;
-    bool tellShown = false;
     bool countingAfterGo = false;
     std::chrono::steady_clock::time_point lastFrame;
     int frames = 0;
-    std::map<int, int> shown;    // second (kGo for "GO!!") -> this peer's frame
-    std::map<int, int> theirs;   // the other's second -> what this peer showed as word of it came
-    size_t reportsSeen = 0;
+    // Frames of this peer's game, as the peer clock counts them (every frame, however stepped).
+    std::map<int, int> shown;    // second (kGo for "GO!!") -> the frame it first showed in
+    int startAt = -1;             // the frame this peer's count-down began in
+    int goWordAt = -1;            // the frame the other's end of the count-down ran here
+    int clockInCountDown = -1;    // the least race time left seen while the count-down ran
+    bool playedInCountDown = false;
 };
 
 // The host's half of each test: the joiner is started with the test's name and "Joiner" in place
@@ -278,9 +433,10 @@ protected:
 class LanLeaveHost : public LanLeave {
 protected:
     void StartJoiner(const std::string& half) {
+        signalFolder = signals.path;
         HostToParty(harness::FreeTcpPort(), "LanLeave.DISABLED_" + half, owned, {{kSignalEnv, signals.File("left")}});
     }
-    void ToTheLevel() {
+    void ToTheLevel() override {
         SetUpAndStart();
         if (HasFatalFailure()) return;
         IntoTheLevelFirst();
@@ -288,7 +444,6 @@ protected:
     bool JoinerSucceeded() { return owned && owned->Succeeded(); }
 
     TempDir signals;
-    std::unique_ptr<harness::PeerProcess> owned;
 };
 
 // The joiner goes as its count-down shows "2": the host's count-down goes on to "GO!!", and the
@@ -321,10 +476,7 @@ TEST_F(LanLeaveHost, TheJoinerLeavesInTheCountDownAndTheMatchGoesOnIntoTheNextRo
 }
 
 TEST_F(LanLeave, DISABLED_LeavesInTheCountDown) {
-    JoinerToParty();
-    if (HasFatalFailure()) return;
-    ASSERT_TRUE(StepUntil([] { return RoomNow() == Value(kSetupRoom); }));
-    IntoTheLevelSecond();
+    JoinerIntoTheLevel();
     if (HasFatalFailure()) return;
     Pace();
     ASSERT_TRUE(StepUntil([] { return CountDownShown() == 2; })) << "no count-down here";
@@ -332,51 +484,106 @@ TEST_F(LanLeave, DISABLED_LeavesInTheCountDown) {
     LeaveNow();
 }
 
-// The joiner's intro is the slower: both show "3", "2", "1" and "GO!!" together, each showing
-// what the other does as its word of it comes, and from "GO!!" on neither shows a count-down; the
-// joiner goes a second after "GO!!", and the host's car races on to the finish.
+// The joiner's intro is the slower: both show "3", "2", "1" as many frames after the host's race
+// start as each other, "GO!!" as the first count-down ends or as the other's word of its end
+// comes, and from "GO!!" on neither shows a count-down; the race's time stands until "GO!!" on
+// both. The joiner's game ends a second after its "GO!!", and the host's car races on to the
+// finish. The host waits for that end at its "GO!!" without a frame, so that the leaving comes in
+// the same frame of its race at any load (the joiner tells its count-down in a file, which needs
+// no frame of the host's to read).
 TEST_F(LanLeaveHost, BothCountDownTogetherAndTheJoinerLeavesAfterGo) {
     StartJoiner("CountsDownSlowlyAndLeavesAfterGo");
     if (HasFatalFailure()) return;
-    tellShown = true;
     ToTheLevel();
     if (HasFatalFailure()) return;
-    PacedToTheRace();
-    if (HasFatalFailure()) return;
-    ASSERT_TRUE(StepUntil([] { return Reported("after go"); }));
-    // The joiner's count-down starts a frame or so behind the host's, at the host's race start:
-    // as each of its seconds first shows there, the host still shows the same one.
-    const char* names[] = {"GO!!", "1", "2", "3"};
-    for (int second = kGo; second <= 3; ++second) {
-        SCOPED_TRACE(names[second]);
-        ASSERT_TRUE(shown.count(second)) << "the host never showed it";
-        ASSERT_TRUE(theirs.count(second)) << "the joiner never showed it";
-        EXPECT_EQ(theirs[second], second) << "what the host showed as the joiner's word came";
-    }
-    const std::vector<Value> joiner = Report("after go");
-    EXPECT_EQ(joiner[1], Value(kGo)) << "what the joiner showed as the host's GO!! came";
-    EXPECT_EQ(joiner[2], Value(0)) << "a count-down still ran on the joiner after its GO!!";
-    EXPECT_FALSE(countingAfterGo) << "a count-down still ran on the host after its GO!!";
-    ASSERT_TRUE(StepUntil([] { return Value(global[g::playercount]) == Value(1); })) << "the joiner never left";
+    Pace();
+    ASSERT_TRUE(StepUntil([this] { return shown.count(kGo) > 0; })) << "no GO!!";
+    paced = false;
+    ASSERT_TRUE(harness::PeerSleepUntil([this] { return !owned->Running(); }, harness::kPeerStillSeconds))
+        << "the joiner never left";
+    std::vector<Value> theirs{Value("count-down")};
+    std::ifstream told(SignalFile("count-down"));
+    for (double n; told >> n;) theirs.push_back(n);
+    ExpectInStep(CountDown(), theirs);
+    ASSERT_TRUE(StepUntil([] { return Value(global[g::playercount]) == Value(1); })) << "the joiner's leaving never came";
     DriveToTheSummary(0);
     EXPECT_TRUE(JoinerSucceeded()) << "the joiner failed";
 }
 
 TEST_F(LanLeave, DISABLED_CountsDownSlowlyAndLeavesAfterGo) {
-    JoinerToParty();
-    if (HasFatalFailure()) return;
-    ASSERT_TRUE(StepUntil([] { return RoomNow() == Value(kSetupRoom); }));
-    holdIntro = true;
-    tellShown = true;
-    IntoTheLevelSecond();
+    JoinerIntoTheLevel(true);
     if (HasFatalFailure()) return;
     PacedToTheRace();
     if (HasFatalFailure()) return;
     holdIntro = false;
-    ASSERT_TRUE(theirs.count(kGo)) << "no word of the host's GO!!";
-    Send({Value("after go"), theirs[kGo], countingAfterGo ? 1 : 0});
-    Send({Value("leaving")});
-    LeaveNow();
+    const std::vector<Value> mine = CountDown();
+    {
+        std::ofstream out(SignalFile("count-down.tmp"));
+        for (size_t k = 1; k < mine.size(); ++k) out << mine[k].Real() << " ";
+    }
+    std::rename(SignalFile("count-down.tmp").c_str(), SignalFile("count-down").c_str());
+    game.Finish();
+}
+
+// A peer that lags takes no race time from the other: one stops stepping at its "3" until the
+// other has shown "GO!!" by its own count-down, then goes on. The other's count-down runs out by
+// itself and starts the race; the lagging one shows "GO!!" as that word comes, and neither's race
+// time goes before its "GO!!".
+TEST_F(LanLeaveHost, TheJoinerStoppingInTheCountDownTakesNoRaceTimeFromTheHost) {
+    StartJoiner("StopsInTheCountDown");
+    if (HasFatalFailure()) return;
+    CountDownWithOneStopping(true, false);
+}
+
+TEST_F(LanLeave, DISABLED_StopsInTheCountDown) { CountDownWithOneStopping(false, true); }
+
+TEST_F(LanLeaveHost, TheHostStoppingInTheCountDownTakesNoRaceTimeFromTheJoiner) {
+    StartJoiner("CountsDownWhileTheHostStops");
+    if (HasFatalFailure()) return;
+    CountDownWithOneStopping(true, true);
+}
+
+TEST_F(LanLeave, DISABLED_CountsDownWhileTheHostStops) { CountDownWithOneStopping(false, false); }
+
+// A peer that leaves takes no race time from the other: the joiner's game ends while its level
+// intro still shows its first look, as the host's count-down begins. The host's count-down goes on
+// to "GO!!" with the race's time standing and play held, and the race's clock runs from there.
+TEST_F(LanLeaveHost, TheJoinerLeavingAtItsFirstLookTakesNoRaceTimeFromTheHost) {
+    StartJoiner("LeavesAtItsFirstLook");
+    if (HasFatalFailure()) return;
+    ToTheLevel();
+    if (HasFatalFailure()) return;
+    // The host's intro, and so its race start, waits for the joiner's first look.
+    ASSERT_TRUE(AwaitSignal("looking")) << "the joiner never came into the level";
+    Pace();
+    ASSERT_TRUE(StepUntil([] { return CountDownShown() == 3; })) << "no count-down here";
+    // The count-down held where it is until the joiner has gone: its leaving comes in it.
+    Signal("counting");
+    ASSERT_TRUE(harness::PeerSleepUntil([this] { return !owned->Running(); }, harness::kPeerStillSeconds))
+        << "the joiner never left";
+    ASSERT_TRUE(StepUntil([] { return Value(global[g::playercount]) == Value(1); })) << "the joiner's leaving never came";
+    EXPECT_TRUE(b::instance_exists(o::obj_togethermode_readytimer)) << "it came in the count-down";
+    ASSERT_TRUE(StepUntil([this] { return shown.count(kGo) > 0; })) << "no GO!!";
+    paced = false;
+    const std::vector<Value> mine = CountDown();
+    EXPECT_EQ(mine[4], Value(3 * Value(game.Global(g::room_speed)).Int())) << "GO!! as the count-down ran out";
+    EXPECT_EQ(clockInCountDown, kRaceSeconds) << "the race's time went in the count-down";
+    EXPECT_FALSE(playedInCountDown) << "play ran in the count-down";
+    EXPECT_EQ(game.Get(o::obj_control, v::turntime), Value(kRaceSeconds)) << "at GO!!";
+    // The race's clock runs from GO!!: two seconds on, two seconds less.
+    for (int f = 0; f < 2 * Value(game.Global(g::room_speed)).Int() + 2; ++f) Frame();
+    EXPECT_EQ(game.Get(o::obj_control, v::turntime), Value(kRaceSeconds - 2));
+    EXPECT_TRUE(JoinerSucceeded()) << "the joiner failed";
+}
+
+TEST_F(LanLeave, DISABLED_LeavesAtItsFirstLook) {
+    JoinerIntoTheLevel(true);
+    if (HasFatalFailure()) return;
+    // No frame from here: the intro's first look is the last this game shows.
+    Signal("looking");
+    ASSERT_TRUE(AwaitSignal("counting")) << "the host's count-down never began";
+    EXPECT_EQ(Value(game.Get(o::obj_control, v::levelintro)), Value(1)) << "still at its first look";
+    game.Finish();
 }
 
 // The lower slot leaves once the host's car has finished: the host, moved down into it, keeps his
@@ -391,9 +598,10 @@ TEST_F(LanLeaveHost, TheLowerSlotLeavesAndTheHostKeepsHisOwnRace) {
     if (HasFatalFailure()) return;
     ASSERT_EQ(Value(game.Global(g::playeruid)[1]), game.Global(g::g_rpc_net_local_uid)) << "the host in the upper slot";
     ASSERT_TRUE(StepUntil([] { return Racing(); })) << "no race";
+    ASSERT_TRUE(StepUntil([] { return Reported("aside"); })) << "the joiner's car never stood aside";
     game.KeyDown('D');
     ASSERT_TRUE(StepUntil([] { return Value(global[g::finished][1]) == Value(1) && Value(global[g::time_check][1]) != Value(0); }))
-        << "the host's car never finished";
+        << "the host's car never finished: " << CarState();
     game.KeyUp('D');
     for (int f = 0; f < 10; ++f) Frame();
     ASSERT_FALSE(b::instance_exists(o::obj_game_summary)) << "the joiner still races";
@@ -425,10 +633,16 @@ TEST_F(LanLeave, DISABLED_JoinsFirstAndLeaves) {
     // No key is pressed here: the car drops out of the start funnel onto the course at "GO!!",
     // which is no flight of its driver's.
     ASSERT_TRUE(StepUntil([] { return Racing(); }));
-    ASSERT_TRUE(StepUntil([] { return Reported("leave"); }));
+    for (int f = 0; f < kLandedFrames; ++f) Frame();
     EXPECT_EQ(MineVar(v::fly1trick), Value(0)) << "no airplane for the drop";
     EXPECT_EQ(MineVar(v::fly2trick), Value(0)) << "no bird for the drop";
     EXPECT_EQ(Value(game.Global(g::trickpts)[0]), Value(0));
+    // Out of the host's way: the car held still above where it came down, so that the host's car
+    // drives by under it the same way at any load (a car it had to push past, whose place each
+    // step is this peer's word, held it up or was pushed over the line).
+    HoldAside();
+    Send({Value("aside")});
+    ASSERT_TRUE(StepUntil([] { return Reported("leave"); }));
     LeaveNow();
 }
 
@@ -478,10 +692,7 @@ TEST_F(LanLeaveHost, TheHostLeavesTheJoinerInTheRace) {
 }
 
 TEST_F(LanLeave, DISABLED_IsToldInTheRace) {
-    JoinerToParty();
-    if (HasFatalFailure()) return;
-    ASSERT_TRUE(StepUntil([] { return RoomNow() == Value(kSetupRoom); }));
-    IntoTheLevelSecond();
+    JoinerIntoTheLevel();
     if (HasFatalFailure()) return;
     ASSERT_TRUE(StepUntil([] { return Racing(); }));
     Send({Value("racing")});

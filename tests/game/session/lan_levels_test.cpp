@@ -4,7 +4,8 @@
 // level; both players join in the set-up room with one Return each, take a parked car, and the
 // host's car pushes the parked cars by before each car is set on the start platform (the drive
 // there is the LAN match test's). Both peers enter the first level, hold the same parked cars in
-// the same places as they leave the set-up room, and show the same awards on the summary; the
+// the same places as the joiner leaves the set-up room as the host had them after as many frames
+// from the host's word, and show the same awards on the summary; the
 // host's next level from "Select next level" is the room both enter next. The joiner tells the
 // host what it saw through peer_report. The games step as fast as they go: nothing here waits on
 // the game's pace.
@@ -25,15 +26,14 @@ using namespace tsl;
 constexpr int kSetupRoom = 3;
 constexpr int kRightKey = 39;
 constexpr const char* kPortEnv = "LAN_LEVELS_PORT";
-// How far two peers' parked cars may lie apart and still be the same (a pixel of rounding, and
-// what a body at rest still creeps in the frame between the two peers' last frames there).
-constexpr double kSamePlace = 2;
-
 class LanLevels : public LanPeers {
 protected:
     void Start(const std::string& firstPlayer, int lanPort) {
         // Two rounds, a race of 15 s, and a finish's points win the match at once.
         LanPeers::Start(firstPlayer, lanPort, "brief", BriefRules(15));
+        // The host's frames go stamped, so that the joiner can say which of them its view of the
+        // parked cars follows.
+        harness::SendPeerStamps(game);
     }
     void Frame() override {
         game.Step(1);
@@ -42,19 +42,9 @@ protected:
     static bool InLevel(const Value& room) {
         return RoomNow() == room && b::instance_exists(o::obj_control) && b::instance_exists(o::obj_platform_startpos);
     }
-    // The parked cars while this peer is in the set-up room, as it leaves it: each body's object,
-    // start and place.
+    // The parked cars in each frame in the set-up room.
     void WatchTheSetUpRoom() {
-        tsl::Frame frame("test", nullptr, nullptr);
-        if (global[g::room] != Value(kSetupRoom)) return;
-        std::ostringstream out;
-        for (int k = 0; k < Value(b::instance_number(o::obj_dummy_parent)).Int(); ++k) {
-            Value body = b::instance_find(o::obj_dummy_parent, k);
-            out << Value(at(body)[v::object_index]).Real() << " " << Value(at(body)[v::xstart]).Real() << " "
-                << Value(at(body)[v::ystart]).Real() << " " << Value(at(body)[v::x]).Real() << " "
-                << Value(at(body)[v::y]).Real() << ";";
-        }
-        parked = out.str();
+        if (RoomNow() == Value(kSetupRoom)) parked.Note(BodiesNow({o::obj_dummy_parent}));
     }
     // The summary's awards once the server's results have come and the table shows.
     static bool AwardsShown() {
@@ -70,37 +60,8 @@ protected:
         return {Value("awards"), sum[v::win], sum[v::jumper], sum[v::flasher], sum[v::randomp], sum[v::rtx], praise};
     }
 
-    std::string parked;
+    PeerViews parked;
 };
-
-// The same parked cars in the same places: the bodies by object and start, their places within
-// kSamePlace.
-void ExpectSameParkedCars(const std::string& mine, const std::string& theirs) {
-    auto read = [](const std::string& text) {
-        std::vector<std::vector<double>> bodies;
-        std::istringstream in(text);
-        std::string one;
-        while (std::getline(in, one, ';')) {
-            std::istringstream fields(one);
-            std::vector<double> f(5);
-            if (fields >> f[0] >> f[1] >> f[2] >> f[3] >> f[4]) bodies.push_back(f);
-        }
-        return bodies;
-    };
-    auto a = read(mine), b = read(theirs);
-    ASSERT_FALSE(a.empty()) << "no parked car seen";
-    ASSERT_EQ(a.size(), b.size()) << mine << " against " << theirs;
-    for (const auto& body : a) {
-        bool found = false;
-        for (const auto& other : b)
-            if (other[0] == body[0] && other[1] == body[1] && other[2] == body[2]) {
-                found = true;
-                EXPECT_NEAR(other[3], body[3], kSamePlace) << "x of the body of object " << body[0] << " from " << body[1];
-                EXPECT_NEAR(other[4], body[4], kSamePlace) << "y of the body of object " << body[0] << " from " << body[1];
-            }
-        EXPECT_TRUE(found) << "the other peer has no body of object " << body[0] << " from " << body[1];
-    }
-}
 
 TEST_F(LanLevels, BothPeersRaceTheLevelTheHostChoseAndShowTheSame) {
     const int port = harness::FreeTcpPort();
@@ -156,7 +117,7 @@ TEST_F(LanLevels, BothPeersRaceTheLevelTheHostChoseAndShowTheSame) {
     ASSERT_TRUE(StepUntil([this] { return InLevel(game.Global(g::gameroom)); })) << "the match never began";
     EXPECT_EQ(RoomNow(), first) << "the level on the party page's button";
     ASSERT_TRUE(StepUntil([] { return Reported("loose"); }));
-    ExpectSameParkedCars(parked, Value(Report("loose")[1]).Text());
+    parked.ExpectSame(Value(Report("loose")[1]).Text(), "the parked cars");
     ASSERT_TRUE(StepUntil([] { return Reported("room"); }));
     EXPECT_EQ(Report("room")[1], first) << "the room the joiner entered";
 
@@ -174,7 +135,11 @@ TEST_F(LanLevels, BothPeersRaceTheLevelTheHostChoseAndShowTheSame) {
     std::vector<Value> theirs = Report("awards");
     theirs.resize(7);
     EXPECT_EQ(theirs, Awards()) << "winner, award players, the praised player and the praise as each shows them";
-    EXPECT_EQ(Value(Awards()[1]), Value(0)) << "the host's player won";
+    // The winner is a player whose car finished: the host's, or the joiner's, resting in its way
+    // where the joiner's word of it put it, pushed over the line ahead of it.
+    const int winner = Value(Awards()[1]).Int();
+    ASSERT_TRUE(winner == 0 || winner == 1) << "a winner";
+    EXPECT_EQ(Value(game.Global(g::finished)[winner]), Value(1)) << "the winner's car finished";
 
     // "continue", the next level, "Start game": both enter it.
     game.Step(1);
@@ -219,7 +184,7 @@ TEST_F(LanLevels, DISABLED_Joiner) {
     SetOnThePlatform(-130);
     if (HasFatalFailure()) return;
     ASSERT_TRUE(StepUntil([this] { return InLevel(game.Global(g::gameroom)); }));
-    Send({Value("loose"), parked.c_str()});
+    Send({Value("loose"), parked.Latest().c_str()});
     Send({Value("room"), RoomNow()});
     ASSERT_TRUE(StepUntil([] { return AwardsShown(); })) << "no summary from the host";
     Send(Awards());

@@ -4,9 +4,12 @@
 // each test makes the same moving objects and props at the same starts, the players hold D in
 // the races, place nothing in the builds and vote for the build when asked, and both reach the
 // summary with the same results: the points, the winner and each player's stored times. At each
-// race's end the host's test code changes the rotator and the hammer, and the joiner reports what
-// the walk brought it; the joiner reports each second of its turn clock, which must be one the host
-// showed just before, and what lies loose in the set-up room as it leaves it. The match also runs
+// race's end the host's test code changes the rotator and the hammer, and the joiner reports the
+// walk that brought it, which must be what the host sent in that frame; the joiner reports each
+// second of its turn clock, which must come with the host's tick of the frame the host began to
+// show it, and what lies loose in the set-up room as it leaves it and the football after the
+// summary, which must be where the host had them after as many frames from its word (each peer
+// stamps its frames on the wire). The match also runs
 // through a proxy that slows the link and stalls it for a moment, and one that stalls it past the
 // session's limit. The joiner tells the host what it saw through peer_report, and ends only once the
 // host has read its last report; a report the other peer waits for goes again every half second
@@ -24,6 +27,7 @@
 
 #include "harness/call_builtin.h"
 #include "harness/link_proxy.h"
+#include "harness/send_spy.h"
 #include "lan_peers_fixture.h"
 
 namespace session_test {
@@ -75,15 +79,79 @@ protected:
                         "{\"name\": \"quick\", \"rounds\": 2, \"btime\": 10, \"rtime\": 10, \"pts\": 300, "
                         "\"deathstart\": 1, \"spointer\": -1, \"cpointer\": -1, \"autoinv\": 1, \"showinv\": -1, "
                         "\"keepinv\": 1, \"maxbtime\": 400}");
+        if (HasFatalFailure()) return;
+        // Each peer's frames go stamped; the host keeps the walk it sent, and each peer notes, of
+        // the calls it reads, the walk's and the turn clock's.
+        harness::SendPeerStamps(game);
+        walkSent = std::make_unique<harness::SendSpy>(std::vector<int>{kRotatorBody, kHammerBody});
+        harness::PeerSpyOnReceivedCalls([this](const harness::ReceivedCall& call) { Heard(call); },
+                                        {kRotatorBody, kHammerBody, kTickBody});
+    }
+    static constexpr int kRotatorBody = si::__lf_scr_sync_dynamic_objects_sync_rotator1;
+    static constexpr int kHammerBody = si::__lf_scr_sync_dynamic_objects_sync_hammer;
+    static constexpr int kTickBody = si::__lf_obj_control_alarm_2_turn_clock;
+    // The walk: the rotator's state (rot, dir, turns, alarm) and the hammer's flip the other peer
+    // sent in one frame, and that frame.
+    struct Walk {
+        int64_t frame = -1;
+        double rot = 0, dir = 0, turns = 0, alarm = 0, flip = 0;
+        std::vector<Value> Report(const char* what) const {
+            return {Value(what), (double)frame, rot, dir, turns, alarm, flip};
+        }
+    };
+    // A call of the other's as it ran here: the host's walk with the rotator changed (rot from
+    // 9000), the rotator and the hammer as its rotator's call and then the hammer's, which came in
+    // the same frame of the host's, left them; the frame of the host's turn-clock tick that ran
+    // last.
+    void Heard(const harness::ReceivedCall& call) {
+        if (!call.remote) return;
+        if (call.body == kTickBody && call.args.size() == 5) {
+            lastTick = (int64_t)call.sentIn;
+            lastTickRanIn = (int64_t)call.ranIn;
+            lastTickSecond = call.args[4].Int();
+        }
+        Value rotator = b::instance_find(o::obj_rotator, 0), hammer = b::instance_find(o::obj_hammer, 0);
+        if (!b::instance_exists(rotator) || !b::instance_exists(hammer)) return;
+        if (call.body == kRotatorBody && call.args.size() == 6 && call.args[2].Real() >= 9000) {
+            auto r = at(rotator);
+            heardRotator = {(int64_t)call.sentIn,         Value(r[v::rot]).Real(),       Value(r[v::dir]).Real(),
+                            Value(r[v::turns]).Real(), Value(r[v::alarm][0]).Real(), 0};
+        }
+        if (call.body == kHammerBody && call.args.size() == 5 && heardRotator.frame == (int64_t)call.sentIn) {
+            Walk walk = heardRotator;
+            walk.flip = Value(at(hammer)[v::flip]).Real();
+            if (firstWalk.frame < 0) firstWalk = walk;
+            heardRotator = Walk();
+        }
+    }
+    // The walk this peer sent in `frame`: its rotator's and hammer's calls there.
+    Walk SentIn(int64_t frame) const {
+        Walk walk;
+        for (const harness::SentCall& c : walkSent->calls) {
+            if ((int64_t)c.sentIn != frame) continue;
+            if (c.body == kRotatorBody && c.args.size() == 6) {
+                walk.frame = frame;
+                walk.rot = c.args[2].Real();
+                walk.dir = c.args[3].Real();
+                walk.turns = c.args[4].Real();
+                walk.alarm = c.args[5].Real();
+            }
+            if (c.body == kHammerBody && c.args.size() == 5) walk.flip = c.args[3].Real();
+        }
+        return walk;
     }
     bool StepUntil(const std::function<bool()>& done) {
         return harness::PeerFramesUntil([this] { Frame(); }, done);
     }
     // One frame, what the match asks of a player that frame, and the kept reports again every
-    // half second. Over the proxy both games keep the game's own pace, a frame every 1/30 s, so
-    // that the link's delay and stall are what they would be in play: stepped as fast as the
-    // machine goes, a game lives through ten seconds in one. The TCP match keeps it only while the
-    // turn clock is watched, which is all the watch needs.
+    // half second. Over the proxy and over UDP both games keep the game's own pace, a frame every
+    // 1/30 s, so that the link's delay and stall, and the datagrams a peer held back by a busy
+    // machine finds waiting for it, are what they would be in play: stepped as fast as the machine
+    // goes, a game lives through ten seconds in one, and sends ten seconds' datagrams, which
+    // overflow the socket of a peer starved for a tenth of a second (a lost call, over UDP, is
+    // lost). The TCP match keeps it while the turn clock is watched: flat out a phase's ten seconds
+    // pass in one, and a joiner a busy machine holds back that long shows none of their seconds
+    // (each it shows is checked against the host's tick of it, whatever the pace).
     void Frame() {
         if (paced && (!pacedWhileTheClockRuns || ClockWatched())) {
             const auto next = lastFrame + std::chrono::microseconds(1000000 / 30);
@@ -370,7 +438,7 @@ protected:
 
     // What a player does in this frame: D held in races, the build vote when asked; the host's
     // rotator and hammer changed for the walk at a race's end; the joiner's report of the first
-    // frame the host's walk reached it.
+    // walk of the host's that brought the change, as it came.
     void Play() {
         tsl::Frame frame("test", nullptr, nullptr);
         if (global[g::room] != Value(kMatchLevelRoom) || !b::instance_exists(o::obj_control)) return;
@@ -401,11 +469,9 @@ protected:
             changing = false;
             ++races;
         }
-        const double rot = Value(at(rotator)[v::rot]).Real();
-        if (!server && rot >= 9000 && rot != lastSeen) {
-            lastSeen = rot;
-            Keep({Value("walk"), rot, at(rotator)[v::dir], at(rotator)[v::turns], at(rotator)[v::alarm][0],
-                  at(hammer)[v::flip]});
+        if (!server && firstWalk.frame >= 0 && !walkKept) {
+            walkKept = true;
+            Keep(firstWalk.Report("walk"));
         }
     }
 
@@ -451,11 +517,19 @@ protected:
                 global[g::checkpointtime][1]};
     }
 
-    // The turn clock: the joiner reports each second it shows in a build or race phase; the host
-    // notes the frame at which it began to show each one, and checks every second the joiner
-    // reports but the phase's first (which each peer sets itself as its phase starts) against it:
-    // the host showed it first, and no longer ago than the report takes to come.
+    // The turn clock: the joiner reports each second it shows in a build or race phase, with the
+    // host's frame of the tick of that second that ran in the frame it began to show it (-1 when
+    // none did); the host notes the frame at which it began to show each one, and checks every
+    // second the joiner reports but the phase's first (which each peer sets itself as its phase
+    // starts) against it: the joiner showed it as the host's tick of it came, the one sent in the
+    // frame the host began to show it.
     using Second = std::tuple<int, int, int>;   // round, build (1) or race (0), seconds left
+    // The host's frame of the tick that made this peer show `second` in the frame just run: the
+    // tick of that second, run in this frame; -1 when the second came otherwise.
+    int64_t TickOf(const Second& second) const {
+        const bool came = lastTickRanIn == (int64_t)harness::PeerFrameNow() && lastTickSecond == std::get<2>(second);
+        return came ? lastTick : -1;
+    }
     // Whether the level's turn clock runs: a build or race phase, before the summary.
     static bool TheClockRuns() {
         tsl::Frame frame("test", nullptr, nullptr);
@@ -481,53 +555,48 @@ protected:
         const bool server = static_cast<bool>(Value(global[g::g_rpc_net_is_server]));
         if (now != shown) {
             shown = now;
-            if (server) shownAt.emplace(now, frames);
-            else Send({Value("clock"), std::get<0>(now), std::get<1>(now), std::get<2>(now)});
+            if (server) shownAt.emplace(now, (int64_t)harness::PeerFrameNow());
+            else Send({Value("clock"), std::get<0>(now), std::get<1>(now), std::get<2>(now), (double)TickOf(now)});
         }
         if (!server) return;
         const auto& reports = harness::PeerReports();
         for (; clockRead < reports.size(); ++clockRead) {
             const std::vector<Value>& r = reports[clockRead];
-            if (r.size() < 4 || r[0] != Value("clock")) continue;
+            if (r.size() < 5 || r[0] != Value("clock")) continue;
             const Second theirs{r[1].Int(), r[2].Int(), r[3].Int()};
             const int first = std::get<1>(theirs) ? Value(global[g::buildtime]).Int() : Value(global[g::racetime]).Int();
             if (std::get<2>(theirs) >= first || std::get<2>(theirs) <= 0) continue;
             ++clockChecked;
             auto seen = shownAt.find(theirs);
-            char line[160];
+            char line[200];
             if (seen == shownAt.end()) {
                 snprintf(line, sizeof line, "round %d %s %d s: the joiner showed it before the host did",
                          std::get<0>(theirs), std::get<1>(theirs) ? "build" : "race", std::get<2>(theirs));
                 clockFaults.push_back(line);
-            } else if (frames - seen->second > kClockLag) {
-                snprintf(line, sizeof line, "round %d %s %d s: the joiner showed it %lld frames after the host",
+            } else if (r[4].Real() != (double)seen->second) {
+                snprintf(line, sizeof line,
+                         "round %d %s %d s: the joiner showed it with the tick of frame %lld (-1: with none of the "
+                         "host's), the host from frame %lld",
                          std::get<0>(theirs), std::get<1>(theirs) ? "build" : "race", std::get<2>(theirs),
-                         (long long)(frames - seen->second));
+                         (long long)r[4].Real(), (long long)seen->second);
                 clockFaults.push_back(line);
             }
         }
     }
 
     // What lies loose in the set-up room and comes of the room's own pieces (the snowman, its head
-    // and their chunks of snow), as each peer last saw it there: how many, and where.
+    // and their chunks of snow) in each frame there, and the football in the level room's (PeerViews);
+    // the joiner's view of the pieces as it leaves the room goes to the host.
     void WatchTheSetUpRoom() {
         tsl::Frame frame("test", nullptr, nullptr);
         const bool inRoom = global[g::room] == Value(kMatchSetupRoom);
         if (inRoom) {
-            double n = 0, sx = 0, sy = 0;
-            for (ObjectId kind : {o::obj_snowman, o::obj_snowman_head, o::obj_snowman_part_big, o::obj_snowman_part_head}) {
-                for (int k = 0; k < Value(b::instance_number(kind)).Int(); ++k) {
-                    Value piece = b::instance_find(kind, k);
-                    n += 1;
-                    sx += std::round(Value(at(piece)[v::x]).Real());
-                    sy += std::round(Value(at(piece)[v::y]).Real());
-                }
-            }
-            loose = {Value("loose"), n, sx, sy};
+            pieces.Note(BodiesNow({o::obj_snowman, o::obj_snowman_head, o::obj_snowman_part_big, o::obj_snowman_part_head}));
         } else if (wasInSetUpRoom && !static_cast<bool>(Value(global[g::g_rpc_net_is_server]))) {
-            Keep(loose);
+            Keep({Value("loose"), pieces.Latest().c_str()});
         }
         wasInSetUpRoom = inRoom;
+        if (global[g::room] == Value(kMatchLevelRoom) && b::instance_exists(o::obj_football)) ball.Note(BodiesNow({o::obj_football}));
     }
 
     // The proxy's part, on the host: the link slowed from the start; at the first race's start a
@@ -545,12 +614,6 @@ protected:
             linkDone = true;
         }
     }
-    static Value Football() {
-        tsl::Frame frame("test", nullptr, nullptr);
-        Value ball = b::instance_find(o::obj_football, 0);
-        return b::instance_exists(ball) ? ball : Value(-4);
-    }
-
     // A UDP transport in place of the session's, as the TCP one is put in by the LAN page.
     static void UseUdp() {
         Value adapter = global[g::g_rpc_net_adapter];
@@ -566,18 +629,19 @@ protected:
     bool made = false, holding = false, changing = false;
     int held = 0;
     int races = 0, voteWait = 0, raceStarts = 0;
-    double lastSeen = -1;
+    std::unique_ptr<harness::SendSpy> walkSent;
+    Walk heardRotator, firstWalk;
+    bool walkKept = false;
+    int64_t lastTick = -1, lastTickRanIn = -1;
+    int lastTickSecond = -1;
     int64_t frames = 0;
-    // The turn clock's watch: a second's report from the joiner may come this many frames after the
-    // host began to show it (two crossings of the link and the frames between, on a busy machine).
-    static constexpr int64_t kClockLag = 20;
     Second shown{-1, -1, -1};
     std::map<Second, int64_t> shownAt;
     size_t clockRead = 0;
     int clockChecked = 0;
     int watchedRound = -1;
     std::vector<std::string> clockFaults;
-    std::vector<Value> loose{Value("loose"), -1, 0, 0};
+    PeerViews pieces, ball;
     bool wasInSetUpRoom = false;
     std::unique_ptr<harness::LinkProxy> proxy;
     bool longStall = false, stallStart = false, linkDone = false;
@@ -593,10 +657,7 @@ protected:
 void LanMatch::HostToLevel(const char* mode) {
     int port = harness::FreeTcpPort();
     const std::string how = mode;
-    // The turn clock's watch counts the host's frames: the TCP match keeps the game's pace while
-    // the clock runs, as a host stepping as fast as a busy machine lets it ran 21 to 30 frames
-    // while a report came.
-    paced = how == "tcp" || how == "slow link" || how == "stalled link";
+    paced = how == "tcp" || how == "udp" || how == "slow link" || how == "stalled link";
     pacedWhileTheClockRuns = how == "tcp";
     Start("Ann", port);
     if (HasFatalFailure()) return;
@@ -658,27 +719,29 @@ void LanMatch::CompareWithTheJoiner() {
         return theirs == mine;
     });
     EXPECT_EQ(theirs, mine) << "finish times, points, the winner and the times the players start with";
-    // What lay loose in the set-up room as each left it.
+    // What lay loose in the set-up room as the joiner left it, against the host's view after as
+    // many frames from its word.
     ASSERT_TRUE(StepUntil([] { return Reported("loose"); }));
-    std::vector<Value> theirLoose = Report("loose");
-    theirLoose.resize(loose.size());
-    EXPECT_EQ(theirLoose, loose) << "the pieces of the set-up room: how many, and where";
+    pieces.ExpectSame(Value(Report("loose")[1]).Text(), "the pieces of the set-up room");
     EXPECT_GE(races, 1) << "the host changed the rotator before a walk; the host: " << MatchState();
     // Over UDP the walk's report may have been lost once and come again after the results.
     EXPECT_TRUE(StepUntil([] { return Reported("walk"); })) << "the host: " << MatchState();
     const std::vector<Value> walk = Report("walk");
     ASSERT_EQ(walk.size(), 8u) << "the host's walk never reached the joiner";
-    EXPECT_EQ(std::fmod(walk[1].Real() - 9000, 90), 0);
-    EXPECT_EQ(walk[2], Value(180));
-    EXPECT_EQ(walk[3], Value(1));
-    EXPECT_NEAR(walk[4].Real(), 40, 2) << "the alarm within a step or two";
-    EXPECT_EQ(walk[5], Value(-1)) << "the hammer's flip";
+    // What the joiner took is what the host sent in that frame, and that walk carried the host's
+    // change: the rotator's turn, way, count and alarm, and the hammer's flip.
+    const Walk sent = SentIn((int64_t)walk[1].Real());
+    ASSERT_GE(sent.frame, 0) << "the host sent no walk in frame " << walk[1].Real();
+    EXPECT_EQ(sent.Report("walk"), std::vector<Value>(walk.begin(), walk.begin() + 7)) << "the walk as sent and as taken";
+    EXPECT_EQ(std::fmod(sent.rot - 9000, 90), 0);
+    EXPECT_EQ(sent.dir, 180);
+    EXPECT_EQ(sent.turns, 1);
+    EXPECT_NEAR(sent.alarm, 40, 2) << "the alarm within a step or two";
+    EXPECT_EQ(sent.flip, -1) << "the hammer's flip";
+    // The props rest where the host's calls put them: the football as the joiner last had it,
+    // against the host's after as many frames from its word.
     ASSERT_TRUE(StepUntil([] { return Reported("ball"); }));
-    const std::vector<Value> ball = Report("ball");
-    Value mineBall = Football();
-    ASSERT_TRUE(b::instance_exists(mineBall));
-    EXPECT_NEAR(ball[1].Real(), Value(at(mineBall)[v::x]).Real(), 1);
-    EXPECT_NEAR(ball[2].Real(), Value(at(mineBall)[v::y]).Real(), 1);
+    ball.ExpectSame(Value(Report("ball")[1]).Text(), "the football");
     EXPECT_EQ(game.Unannounced(), "");
     Keep({Value("done")});
     ASSERT_TRUE(StepUntil([] { return Reported("bye"); }));
@@ -757,7 +820,7 @@ TEST_F(LanMatch, DISABLED_Joiner) {
     const char* given = getenv(kMatchPeerEnv);
     ASSERT_TRUE(given) << "started by the host test";
     const std::string mode = given;
-    paced = mode == "tcp" || mode == "slow link" || mode == "stalled link";
+    paced = mode == "tcp" || mode == "udp" || mode == "slow link" || mode == "stalled link";
     pacedWhileTheClockRuns = mode == "tcp";
     Start("Bo", harness::PeerPort(kMatchPortEnv));
     if (HasFatalFailure()) return;
@@ -808,13 +871,8 @@ TEST_F(LanMatch, DISABLED_Joiner) {
     std::vector<Value> sent = ToSummary();
     Keep(sent);
     // The props rest where the host's calls put them.
-    game.Step(60);
-    Value ball = Football();
-    {
-        tsl::Frame frame("test", nullptr, nullptr);
-        Keep({Value("ball"), b::instance_exists(ball) ? Value(at(ball)[v::x]) : Value(-1e9),
-              b::instance_exists(ball) ? Value(at(ball)[v::y]) : Value(-1e9)});
-    }
+    for (int f = 0; f < 60; ++f) Frame();
+    Keep({Value("ball"), ball.Latest().c_str()});
     ASSERT_TRUE(StepUntil([&] {
         std::vector<Value> now = Results();
         if (now != sent) Keep(sent = now);

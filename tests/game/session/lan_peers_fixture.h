@@ -2,9 +2,13 @@
 // test's, started with a rules preset of the test's own, the reports the other peer sent through
 // peer_report, and the player this peer plays.
 #pragma once
+#include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +17,118 @@
 #include "session_fixture.h"
 
 namespace session_test {
+
+// A loose body as a peer has it in one frame: its object and start (by which both peers name it),
+// its place and its speed in pixels a step (0 for one without a physics body).
+struct BodyView {
+    double object, xstart, ystart, x, y, vx, vy;
+};
+
+// The instances of `kinds` (children included) as this peer has them now.
+inline std::vector<BodyView> BodiesNow(const std::vector<tsl::ObjectId>& kinds) {
+    using namespace tsl;
+    tsl::Frame frame("test", nullptr, nullptr);
+    auto real = [](const Value& v) { return is_undefined(v) ? 0.0 : v.Real(); };
+    std::vector<BodyView> out;
+    for (ObjectId kind : kinds) {
+        for (int k = 0; k < Value(b::instance_number(kind)).Int(); ++k) {
+            auto body = at(b::instance_find(kind, k));
+            out.push_back({Value(body[v::object_index]).Real(), Value(body[v::xstart]).Real(),
+                           Value(body[v::ystart]).Real(), Value(body[v::x]).Real(), Value(body[v::y]).Real(),
+                           real(body[v::phy_speed_x]), real(body[v::phy_speed_y])});
+        }
+    }
+    return out;
+}
+
+// Two peers' views of the same bodies, compared where both have run as many frames from the
+// host's word (its frame stamps, harness::SendPeerStamps): the host keeps its view of every frame;
+// the joiner its latest, with the host's frame it last heard of and the frames it ran since that
+// word (the one it came in included). The word of frame H runs in the joiner's frame after that
+// frame's step, so its view after k frames of its own is the host's after frame H + k - 1.
+class PeerViews {
+public:
+    // A pixel of rounding between two views of the same frames; the bodies' speed over any frames
+    // between them adds to it.
+    static constexpr double kSamePlace = 1;
+    // A body made in play (a chunk of snow) starts where the state both peers took put it.
+    static constexpr double kSameStart = 1e-3;
+
+    // This frame's view.
+    void Note(const std::vector<BodyView>& bodies) {
+        harness::PeerClock* clock = harness::PeerClock::Current();
+        if (!clock) return;
+        if (clock->IsHost()) {
+            frames_[clock->Mine()] = bodies;
+            return;
+        }
+        const uint64_t heard = harness::PeerHeardFrame();
+        if (heard != heard_) {
+            heard_ = heard;
+            since_ = 0;
+        }
+        ++since_;
+        std::ostringstream out;
+        out.precision(17);
+        out << heard_ << " " << since_ << "|";
+        for (const BodyView& p : bodies)
+            out << p.object << " " << p.xstart << " " << p.ystart << " " << p.x << " " << p.y << " " << p.vx << " " << p.vy
+                << ";";
+        latest_ = out.str();
+    }
+    bool Noted() const { return !frames_.empty() || !latest_.empty(); }
+    // The joiner's latest view, to send.
+    const std::string& Latest() const { return latest_; }
+
+    // On the host: the joiner's view `theirs` (Latest) against the host's of the same frames, or
+    // where the host had left before them, its last.
+    void ExpectSame(const std::string& theirs, const std::string& what) const {
+        ASSERT_FALSE(frames_.empty()) << "the host saw no " << what;
+        uint64_t heard = 0, since = 0;
+        std::istringstream head(theirs.substr(0, theirs.find('|')));
+        ASSERT_TRUE(head >> heard >> since) << what << ": " << theirs;
+        ASSERT_GE(since, 1u) << theirs;
+        std::vector<BodyView> bodies;
+        std::istringstream in(theirs.substr(theirs.find('|') + 1));
+        std::string one;
+        while (std::getline(in, one, ';')) {
+            std::istringstream fields(one);
+            BodyView p{};
+            if (fields >> p.object >> p.xstart >> p.ystart >> p.x >> p.y >> p.vx >> p.vy) bodies.push_back(p);
+        }
+        const uint64_t same = heard + since - 1;
+        auto host = frames_.upper_bound(same);
+        ASSERT_NE(host, frames_.begin()) << what << ": the joiner's view follows a frame before the host's first";
+        --host;
+        const double apart = (double)(same - host->first);
+        const std::vector<BodyView>& mine = host->second;
+        ASSERT_EQ(mine.size(), bodies.size()) << what << ": " << theirs;
+        for (const BodyView& body : mine) {
+            bool found = false;
+            for (const BodyView& other : bodies) {
+                if (other.object != body.object || std::abs(other.xstart - body.xstart) > kSameStart ||
+                    std::abs(other.ystart - body.ystart) > kSameStart)
+                    continue;
+                found = true;
+                const double speed = std::hypot(body.vx, body.vy) + std::hypot(other.vx, other.vy);
+                const double within = kSamePlace + speed * (apart + 1);
+                EXPECT_NEAR(other.x, body.x, within) << what << ": x of object " << body.object << " from " << body.xstart
+                                                     << "," << body.ystart << ", host frame " << host->first
+                                                     << ", the joiner's " << same;
+                EXPECT_NEAR(other.y, body.y, within) << what << ": y of object " << body.object << " from " << body.xstart
+                                                     << "," << body.ystart << ", host frame " << host->first
+                                                     << ", the joiner's " << same;
+            }
+            EXPECT_TRUE(found) << what << ": the joiner has no object " << body.object << " from " << body.xstart << ","
+                               << body.ystart;
+        }
+    }
+
+private:
+    std::map<uint64_t, std::vector<BodyView>> frames_;
+    std::string latest_;
+    uint64_t heard_ = 0, since_ = 0;
+};
 
 class LanPeers : public ::testing::Test {
 protected:

@@ -8,8 +8,9 @@
 // both peers all the same: on the host the Part's tenth of a second (three steps) after its
 // platform learnt that every car had stood there, by its own view or the joiner's word, and on the
 // joiner as the host's start comes. When one peer stops stepping during the change (its game
-// frozen), the other is told within five seconds of the game's clock: the joiner under its
-// loading screen sees "Disconnected!", the host in the level says the joiner left and plays on.
+// frozen), the other is told within five seconds of the game's clock, at the first frame past them
+// at the latest however far apart a busy machine runs its frames: the joiner under its loading
+// screen sees "Disconnected!", the host in the level says the joiner left and plays on.
 // The joiner tells the host what it saw through peer_report.
 #include <chrono>
 #include <cmath>
@@ -38,7 +39,8 @@ constexpr auto kStarvedPace = std::chrono::milliseconds(125);
 // speed in pixels a step, so that it is in the zone for a step or two.
 constexpr double kPassOverlap = 20;
 constexpr double kPassSpeed = 12;
-// A peer silent this long during the change has stopped answering; the other is told within it.
+// A peer silent this long during the change has stopped answering; the other is told by its first
+// frame past it.
 constexpr double kToldWithinMs = 5000;
 
 // Which peer's car passes and which peer is starved; or which peer stops answering.
@@ -276,10 +278,11 @@ TEST_F(LanStartHost, TheHostIsToldTheJoinerStoppedAnsweringAsTheMatchStarts) {
     const double lastWord = Now();
     ASSERT_TRUE(CountsTheOther()) << "the joiner's car counted here";
     PassTheFarEnd();
-    ASSERT_TRUE(StepUntil([] { return Value(global[g::playercount]) == Value(1); })) << "the joiner never left";
-    const double told = Now();
+    double untold = lastWord;
+    ASSERT_TRUE(StepUntil([&] { return Value(global[g::playercount]) == Value(1) || (untold = Now(), false); }))
+        << "the joiner never left";
     game.KeyUp('D');
-    EXPECT_LE(told - lastWord, kToldWithinMs) << "told this long after the joiner's last word";
+    EXPECT_LE(untold - lastWord, kToldWithinMs) << "still not told this long after the joiner's last word";
     EXPECT_EQ(game.Get(Net(), v::popup_message), Value("Bo left the game. "));
     EXPECT_TRUE(StepUntil([] { return InLevel(); })) << "the host plays on";
     pace = std::chrono::microseconds(0);
@@ -321,12 +324,13 @@ TEST_F(LanStart, DISABLED_Joiner) {
         const double lastWord = Now();
         PassTheFarEnd();
         if (c == Case::kHostStopsAnswering) {
-            ASSERT_TRUE(StepUntil([] { return MenuShows(v::mr_status_fail) || InLevel(); })) << "never told";
-            const double told = Now();
+            double untold = lastWord;
+            ASSERT_TRUE(StepUntil([&] { return MenuShows(v::mr_status_fail) || InLevel() || (untold = Now(), false); }))
+                << "never told";
             game.KeyUp('D');
             EXPECT_GE(startingAt, 0) << "the loading screen was up for the start";
             EXPECT_FALSE(InLevel());
-            EXPECT_LE(told - lastWord, kToldWithinMs) << "told this long after the host's last word";
+            EXPECT_LE(untold - lastWord, kToldWithinMs) << "still not told this long after the host's last word";
             game.Step(1);
             EXPECT_EQ(MenuItems(), (std::vector<std::string>{"header:Disconnected! ", "button:Main menu"}));
             return;
@@ -349,9 +353,8 @@ TEST_F(LanStart, DISABLED_Joiner) {
         // Frozen until the host has been told; then on, to find the session gone.
         const char* signal = getenv(kSignalEnv);
         ASSERT_TRUE(signal);
-        // Two minutes and as many 50 ms sleeps, unless the host, which started this process, ended.
-        const pid_t host = getppid();
-        harness::SleepUntil([&] { return std::ifstream(signal).good() || getppid() != host; }, 120, 2400, 50);
+        // Until the host says so, or stops making progress.
+        harness::PeerSleepUntil([&] { return std::ifstream(signal).good(); }, harness::kPeerStillSeconds);
         pace = std::chrono::microseconds(0);
         ASSERT_TRUE(StepUntil([] { return MenuShows(v::mr_status_fail); })) << "never told";
         game.Step(1);

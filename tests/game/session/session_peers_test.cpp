@@ -196,8 +196,9 @@ TEST_F(LanLobby, AHostAndAJoinerMeetStartAndPart) {
     harness::PeerProcess joiner("session_peer", "LanLobby.DISABLED_Joiner",
                                 {{"SESSION_PEER_SIGNAL", connecting}, {kPortEnv, std::to_string(port)}});
     ASSERT_TRUE(joiner.Started());
-    // Two minutes and as many 5 ms sleeps, unless the joiner ended without it.
-    harness::SleepUntil([&] { return std::filesystem::exists(connecting) || !joiner.Running(); }, 120, 24000, 5);
+    // Until the joiner says so, ends without it, or stops making progress.
+    harness::PeerSleepUntil([&] { return std::filesystem::exists(connecting) || !joiner.Running(); },
+                            harness::kPeerStillSeconds);
     ASSERT_TRUE(std::filesystem::exists(connecting)) << "the joiner never showed its join";
 
     ASSERT_TRUE(StepUntil([] { return Reported("lobby"); })) << "the joiner never reached the lobby";

@@ -26,12 +26,9 @@ protected:
         global[g::playercount] = 2;
     }
     // Frames until `done` holds: within `frames` frames for what this peer does itself; what the
-    // other peer does is waited for by the clock alone, however many frames this one runs.
+    // other peer does is waited for while it makes progress, however many frames this one runs.
     bool FramesUntil(const std::function<bool()>& done, int frames = 0) {
-        int ran = 0;
-        return harness::PeerFramesUntil([&] { game.Step(1), ++ran; },
-                                        [&] { return done() || (frames > 0 && ran >= frames); }) &&
-               done();
+        return harness::PeerFramesWithin([&] { game.Step(1); }, done, frames);
     }
     void Report(const std::string& text) { harness::PeerSendReport(game, text); }
     // The arena this peer is in or going to, and its bag's place.

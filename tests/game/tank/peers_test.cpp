@@ -20,12 +20,9 @@ protected:
         TankRoom::SetUp();
     }
     // Frames until `done` holds: within `frames` frames for what this peer does itself; what the
-    // other peer does is waited for by the clock alone, however many frames this one runs.
+    // other peer does is waited for while it makes progress, however many frames this one runs.
     bool FramesUntil(const std::function<bool()>& done, int frames = 0) {
-        int ran = 0;
-        return harness::PeerFramesUntil([&] { game.Step(1), ++ran; },
-                                        [&] { return done() || (frames > 0 && ran >= frames); }) &&
-               done();
+        return harness::PeerFramesWithin([&] { game.Step(1); }, done, frames);
     }
     // What both peers hold: the two tanks, each peer's copy of the other's tank driven by its
     // owner, and their cannons mounted.

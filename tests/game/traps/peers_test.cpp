@@ -22,12 +22,9 @@ protected:
         Traps::SetUp();
     }
     // Frames until `done` holds: within `frames` frames for what this peer does itself; what the
-    // other peer does is waited for by the clock alone, however many frames this one runs.
+    // other peer does is waited for while it makes progress, however many frames this one runs.
     bool FramesUntil(const std::function<bool()>& done, int frames = 0) {
-        int ran = 0;
-        return harness::PeerFramesUntil([&] { game.Step(1), ++ran; },
-                                        [&] { return done() || (frames > 0 && ran >= frames); }) &&
-               done();
+        return harness::PeerFramesWithin([&] { game.Step(1); }, done, frames);
     }
     static constexpr double kPoolX = 2800, kPoolY = kFloorTop - 72, kMineX = 1650;
     // What both peers hold, outside a race for now: the host's player 0 on the left, the joiner's
