@@ -4,7 +4,8 @@
 // is level4_held_key_test.cpp; a car under a magnetic ceiling at any count of turns,
 // magnet_turn_test.cpp); the start key pressed on the prompt's first frame; the map's keys and the
 // car chosen on the map; two ramps laid edge to edge on level 5; level 13 driven with the drive key
-// held into the lift and the reverse key pressed when the player sees fit.
+// held into the lift and the reverse key pressed when the player sees fit; level 3's wall climbed
+// with the jump key pressed in a person's rhythm.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -339,6 +340,56 @@ TEST_F(AsAPersonPlays, Level13DrivenThroughTheLiftLandsOnItsWheelsAndEarnsAMedal
             const double time = Value(game.Get(o::obj_game_summary_sp, v::fintime)).Real();
             const double bronze = Value(game.Get(o::obj_game_summary_sp, v::bronzetime)[12]).Real();
             EXPECT_LE(time, bronze) << "a medal";
+            TearDown();
+        }
+    }
+}
+
+// Level 3 as a person climbs its wall: the drive key held from the prompt, and once the car has
+// come to the wall's foot the jump key pressed in a steady rhythm (every 0.17, 0.2 or 0.3 s, each
+// press held a tenth of a second, begun at any frame of the rhythm), let be once the car is over
+// the wall. The first jump at the foot floats the car up the wall until it falls, when the next
+// press kicks it off the wall; the roof over the wall takes that kick's height, so that the car
+// comes down on the upper floor beside the wall rather than far past checkpoint 1. Every such
+// climb finishes within bronze.
+TEST_F(AsAPersonPlays, Level3WallJumpInAPersonsRhythmFinishesWithinBronze) {
+    constexpr double kWallFoot = 2230;          // the car against the wall
+    constexpr double kWallFace = 2304, kWallTop = 1488;
+    constexpr int kHeld = 3;                    // a tenth of a second
+    for (int every : {5, 6, 9}) {
+        for (int phase = 0; phase < every; ++phase) {
+            SCOPED_TRACE("a press every " + std::to_string(every) + " frames, the first " + std::to_string(phase) +
+                         " frames after the car meets the wall");
+            WalkInWith(3, -1);
+            if (IsSkipped() || HasFatalFailure()) return;
+            const int jump = Value(game.Global(g::kb_key_jump)).Int();
+            game.KeyDown(kRightKey);
+            int atWall = -1, over = -1, frames = 0;
+            bool down = false;
+            std::string trail;
+            for (; frames < 20 * 30 && !Finished(); ++frames) {
+                const double x = CarVar(v::x), y = CarVar(v::y);
+                if (atWall < 0 && x > kWallFoot) atWall = frames;
+                if (over < 0 && x > kWallFace + 24 && y < kWallTop) over = frames;
+                const int t = atWall < 0 ? -1 : frames - atWall - phase;
+                const bool press = t >= 0 && t % every < kHeld && !(over >= 0 && frames >= over + kPersonLate);
+                if (press != down) {
+                    if (press) game.KeyDown(jump);
+                    else game.KeyUp(jump);
+                    down = press;
+                }
+                game.Step(1);
+                if (frames % 15 == 0) trail += " " + std::to_string(frames) + ":(" + std::to_string((int)x) + "," +
+                                               std::to_string((int)y) + ")";
+            }
+            if (down) game.KeyUp(jump);
+            game.KeyUp(kRightKey);
+            game.Step(2);
+            ASSERT_TRUE(Finished()) << "the car is at " << CarVar(v::x) << ", " << CarVar(v::y) << trail;
+            const double time = Value(game.Global(g::finishtime)[0]).Real();
+            ASSERT_TRUE(StepUntil([&] { return Count(o::obj_game_summary_sp) == 1; }, 10)) << "the result";
+            const double bronze = Value(game.Get(o::obj_game_summary_sp, v::bronzetime)[2]).Real();
+            EXPECT_LE(time, bronze) << "over the wall at frame " << over << trail;
             TearDown();
         }
     }
