@@ -5,7 +5,7 @@
 // magnet_turn_test.cpp); the start key pressed on the prompt's first frame; the map's keys and the
 // car chosen on the map; two ramps laid edge to edge on level 5; level 13 driven with the drive key
 // held into the lift and the reverse key pressed when the player sees fit; level 3's wall climbed
-// with the jump key pressed in a person's rhythm.
+// with the jump key pressed in a person's rhythm; the jump key tapped on over the finish.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -393,6 +393,52 @@ TEST_F(AsAPersonPlays, Level3WallJumpInAPersonsRhythmFinishesWithinBronze) {
             TearDown();
         }
     }
+}
+
+// The jump key tapped on over the finish, every 0.27 s and held a tenth of a second each time, as
+// a player still jumping when the car comes home taps it: the result page stands under the medal
+// as it pops in, its CONTINUE up two seconds before the time and the medal, and no tap takes it
+// away before they are drawn; the first tap after that does (to the map).
+TEST_F(AsAPersonPlays, TheJumpKeyTappedOverTheFinishLeavesTheResultUpUntilItIsShown) {
+    WalkInWith(4, 0);
+    if (IsSkipped() || HasFatalFailure()) return;
+    const int jump = Value(game.Global(g::kb_key_jump)).Int();
+    drive::LegDriver driver = Driver({{.dir = 0, .frames = 30}, {.dir = 1}}, kPersonLate);
+    int frames = 0;
+    for (; frames < 40 * 30 && !Finished(); ++frames) {
+        driver.BeforeStep(CarVar(v::x), CarVar(v::y));
+        game.Step(1);
+    }
+    ASSERT_TRUE(Finished()) << "the car is at " << CarVar(v::x) << ", " << CarVar(v::y);
+    auto summary = [&] { return Count(o::obj_game_summary_sp) == 1; };
+    auto shown = [&] { return summary() && game.Get(o::obj_game_summary_sp, v::showsum) == Value(1); };
+    bool pageSeen = false, medal = false;
+    int shownAt = -1, goneAt = -1;
+    bool down = false;
+    for (int k = 0; k < 10 * 30 && goneAt < 0; ++k) {
+        const bool press = k % 8 < 3;
+        if (press != down) {
+            if (press) game.KeyDown(jump);
+            else game.KeyUp(jump);
+            down = press;
+        }
+        if (k == 12) driver.Release();
+        game.Step(1);
+        if (summary() && !shown()) {
+            medal = true;
+            pageSeen = pageSeen || (Count(o::obj_menu) == 1 && Shows(v::mr_gamesum_sp));
+        }
+        if (shownAt < 0 && shown()) shownAt = k;
+        if (goneAt < 0 && k > 12 && !summary()) goneAt = k;
+    }
+    if (down) game.KeyUp(jump);
+    ASSERT_TRUE(medal) << "the drive has a medal, which pops in before the panel";
+    EXPECT_TRUE(pageSeen) << "the result page stands while the medal pops in";
+    ASSERT_GE(shownAt, 0) << "the time and the medal are drawn";
+    ASSERT_GE(goneAt, 0) << "a tap once they are drawn takes the page away";
+    EXPECT_GT(goneAt, shownAt + 1) << "the panel drawn in a frame of its own before a tap takes it";
+    EXPECT_LE(goneAt, shownAt + 9) << "the first tap after it";
+    EXPECT_TRUE(game.StepToRoom(41, 10)) << "to the map";
 }
 
 }  // namespace
