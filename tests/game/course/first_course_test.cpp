@@ -1,7 +1,7 @@
 // The party set-up room and the first built course as the packed game holds them: a car joined at
 // its start in the set-up room drives onto the start platform, which takes the party to the game
 // room; a car put on the course's start position and driven right crosses both checkpoint parts
-// in order and comes to the finish.
+// in order and drops into the pit before the finish, which a platform built in it takes it across.
 #include <cmath>
 
 #include "course_room.h"
@@ -12,6 +12,8 @@ namespace {
 constexpr int kSetUpRoom = 3;
 constexpr int kCourseRoom = 9;
 constexpr int kStandInGameRoom = 8;
+// The pit before the finish, open down out of the room, and the floor's top beside it.
+constexpr double kPitLeft = 2184, kPitRight = 2760, kFloorTop = 1776;
 
 class FirstCourse : public CourseRoom {
 protected:
@@ -34,31 +36,60 @@ protected:
     static int RightKey() { return (int)Value(global[g::kb_key_right]).Real(); }
 };
 
-TEST_F(FirstCourse, ACarDrivenRightFromTheStartCrossesBothCheckpointsToTheFinish) {
-    EnterCourse();
-    ASSERT_EQ(global[g::checkpointcount], Value(2));
-    Value start = b::instance_find(o::obj_start1, 0);
-    ASSERT_NE(start, Value(-4)) << "the start position makes the first start";
-    Value car = Join(0, Var(start, v::x).Real(), Var(start, v::y).Real());
-    global[g::mycheckpoint][0] = 0;
-    global[g::finished][0] = 0;
-    game.Step(16);
+// Every car model driven right from the start, the drive key held through, crosses both
+// checkpoints and drops into the pit before the finish, out of the room: it is too wide to drive
+// across. Two platforms put down across it, as a build round gives them, take the same car over it
+// to the finish.
+TEST_F(FirstCourse, ACarDrivenRightDropsIntoThePitAndAPlatformInItTakesItToTheFinish) {
+    constexpr int kModels = 17;  // the cars a player drives in a party
+    enum Way { kHeld, kBridged };
+    for (int model = 0; model < kModels; ++model) {
+        for (Way way : {kHeld, kBridged}) {
+            SCOPED_TRACE("car model " + std::to_string(model) + (way == kHeld ? ", the drive key held" : ", a bridge"));
+            EnterCourse();
+            ASSERT_EQ(global[g::checkpointcount], Value(2));
+            Value start = b::instance_find(o::obj_start1, 0);
+            ASSERT_NE(start, Value(-4)) << "the start position makes the first start";
+            global[g::playercartype][0] = model;
+            Join(0, Var(start, v::x).Real(), Var(start, v::y).Real());
+            // The car goes when it falls out of the room: what it was is read while it is there.
+            auto car = [] { return Value(global[g::player][0]); };
+            if (way == kBridged) {
+                for (double x = kPitLeft + 144; x < kPitRight; x += 288)
+                    b::instance_create_layer(x, kFloorTop + 24, "instances", o::obj_platform_6x1);
+            }
+            global[g::mycheckpoint][0] = 0;
+            global[g::finished][0] = 0;
+            game.Step(16);
 
-    std::vector<double> seen{0};
-    game.KeyDown(RightKey());
-    int frame = 0;
-    for (; frame < 900 && global[g::finished][0] != 1; ++frame) {
-        game.Step(1);
-        double now = global[g::mycheckpoint][0].Peek().Real();
-        if (now != seen.back()) seen.push_back(now);
+            std::vector<double> seen{0};
+            game.KeyDown(RightKey());
+            double furthest = 0;
+            bool fell = false;
+            int frame = 0;
+            for (; frame < 20 * 30 && global[g::finished][0] != 1 && !fell; ++frame) {
+                game.Step(1);
+                double now = global[g::mycheckpoint][0].Peek().Real();
+                if (now != seen.back()) seen.push_back(now);
+                if (!Exists(car())) break;
+                furthest = std::max(furthest, Var(car(), v::x).Real());
+                fell = Var(car(), v::y).Real() > kFloorTop + 96;
+            }
+            game.KeyUp(RightKey());
+            EXPECT_EQ(seen, (std::vector<double>{0, 1, 2}));
+            if (way == kBridged) {
+                EXPECT_EQ(global[g::finished][0], Value(1)) << "after " << frame << " frames the car is at x "
+                                                             << Var(car(), v::x).Real() << ", y " << Var(car(), v::y).Real();
+                Value finish = b::instance_find(o::obj_platform_finish, 0);
+                EXPECT_LT(std::abs(Var(car(), v::x).Real() - Var(finish, v::x).Real()), 264);
+                EXPECT_EQ(Var(car(), v::playerstate), Value(1)) << "still a car, not wrecked on the way";
+            } else {
+                EXPECT_EQ(global[g::finished][0], Value(0));
+                EXPECT_TRUE(fell) << "the car is at x " << Var(car(), v::x).Real() << ", y " << Var(car(), v::y).Real();
+                EXPECT_LT(furthest, kPitRight) << "never over the far side";
+            }
+        }
     }
-    game.KeyUp(RightKey());
-    EXPECT_EQ(seen, (std::vector<double>{0, 1, 2}));
-    EXPECT_EQ(global[g::finished][0], Value(1)) << "after " << frame << " frames the car is at x "
-                                                 << Var(car, v::x).Real();
-    Value finish = b::instance_find(o::obj_platform_finish, 0);
-    EXPECT_LT(std::abs(Var(car, v::x).Real() - Var(finish, v::x).Real()), 264);
-    EXPECT_EQ(Var(car, v::playerstate), Value(1)) << "still a car, not wrecked on the way";
 }
 
 // The keyboard joins the party with its first press, a driver at the first start; it walks left

@@ -64,8 +64,9 @@ struct Course {
 // The car first drops out of the start funnel onto the start; a leg mostly ends where the car
 // leaves a floor over its edge or reaches the wall where the course turns.
 const Course kCourses[] = {
-    // Out of the start funnel, then right along the arena's floor over both checkpoints.
-    {"rm_collosseum", 9, 2, {{0, 1650}, {1}}, 6.2, {122, 153}},
+    // Out of the start funnel, then right along the arena's floor over both checkpoints and, with
+    // a jump at the edge, over the pit to the finish.
+    {"rm_collosseum", 9, 2, {{0, 1650}, {1, 1e9, 2000}, {1, 1e9, 0, 0, 1}}, 6.9, {113, 141}},
     // Right along the top shelf and coasting off its end, back left along the middle one, right
     // along the ground; each drop's wait lets the car settle.
     {"rm_breeze1", 8, 3,
