@@ -4,7 +4,8 @@
 // recorded run of the drive (tests/fixtures/levels/<room name>.rec.gz, the runtime's own -record
 // frames, gzip-compressed) is played back through the runtime's playback: the car goes from the
 // start through every checkpoint in order to the finish, and two runs give the same finishing time.
-// A second test takes a picture of each level's start with the game's screenshot key.
+// A second test takes a picture of each level's start with the game's screenshot key; a third plays
+// the first race of a first match on the default level, the drive key held, to its build round.
 //
 // The command line's -record opens its file when input starts, so a recording made that way would
 // begin at the title menu and hold the whole walk; the recorder is opened at the race's start
@@ -355,6 +356,45 @@ TEST_P(LevelRun, ARecordedRunPlayedBackDrivesThroughEveryCheckpointToTheSameFini
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelRun, ::testing::ValuesIn(kCourses),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The party page's default level as a first match plays it: the keyboard player's car, the drive
+// key taken before "GO!!" and held on, crosses both checkpoints and is lost in the pit before the
+// finish; the race ends unfinished, the vote for building is taken, and the match goes on to a
+// build round rather than to its results.
+class FirstMatch : public LevelStart {
+protected:
+    static Value ControlVar(VarId var) {
+        Frame frame("test", nullptr, nullptr);
+        return b::instance_exists(o::obj_control) == Value(1) ? Value(o::obj_control[var]) : Value(-1);
+    }
+};
+
+TEST_F(FirstMatch, TheDefaultLevelDrivenByAHeldKeyIsNotFinishedAndGoesToABuildRound) {
+    const Course& course = kCourses[0];
+    ASSERT_EQ(course.room, 9);
+    EnterLevel(course);
+    if (IsSkipped() || HasFatalFailure()) return;
+    EXPECT_EQ(game.Global(g::currentlevel), Value(0)) << "the party page's first level";
+    game.KeyDown(KeyOf(1));
+    double mostCheckpoints = 0;
+    const int limit = (Value(game.Global(g::racetime)).Int() + 30) * 30;
+    const bool ended = StepUntil(
+        [&] {
+            mostCheckpoints = std::max(mostCheckpoints, Value(game.Global(g::mycheckpoint)[0]).Real());
+            return ControlVar(v::race) != Value(1) || ControlVar(v::drawvote) == Value(1) ||
+                   Value(game.Global(g::finished)[0]) == Value(1);
+        },
+        limit);
+    game.KeyUp(KeyOf(1));
+    ASSERT_TRUE(ended) << "the first race ends";
+    EXPECT_EQ(game.Global(g::finished)[0], Value(0)) << "not finished by the held key";
+    EXPECT_EQ(mostCheckpoints, 2) << "both checkpoints on the way";
+    EXPECT_EQ(Command_InstanceNumber(o::obj_game_summary.index), 0) << "no results after one race";
+    if (ControlVar(v::drawvote) == Value(1) || StepUntil([&] { return ControlVar(v::drawvote) == Value(1); }, 300))
+        Press(Value(game.Global(g::kb_key_votebuild)).Int());
+    EXPECT_TRUE(StepUntil([&] { return ControlVar(v::build) == Value(1); }, 300)) << "a build round";
+    EXPECT_EQ(Command_InstanceNumber(o::obj_game_summary.index), 0);
+}
 
 // Every course is laid out of the static track parts and the course pieces alone: nothing whose own
 // behaviour is still to come (moving parts, traps, props, tools) stands in a party level.
