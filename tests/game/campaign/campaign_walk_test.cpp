@@ -48,9 +48,15 @@ protected:
         Tap(kEnter);
         game.Step(1);
     }
-    // The level's result page, up a second after the finish.
+    // The level's result page, up a second after the finish, and taking presses once the time and
+    // the medal are drawn (the medal pops in for three seconds first), from the step after.
     bool ResultPage() {
-        return StepUntil([&] { return Count(o::obj_menu) == 1 && Shows(v::mr_gamesum_sp); }, 60);
+        bool up = StepUntil([&] {
+            return Count(o::obj_menu) == 1 && Shows(v::mr_gamesum_sp) &&
+                   (Count(o::obj_game_summary_sp) == 0 || game.Get(o::obj_game_summary_sp, v::showsum) == Value(1));
+        }, 150);
+        game.Step(1);
+        return up;
     }
     int ParkedCarsAt(double x, double y) {
         Frame frame("test", nullptr, nullptr);
