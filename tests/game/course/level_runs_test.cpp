@@ -2,8 +2,9 @@
 // chosen on its "Level:" page, "start game", the keyboard player joined in the set-up room and
 // driven onto the start platform, the level's intro skipped and its count-down run. From there a
 // recorded run of the drive (tests/fixtures/levels/<room name>.rec.gz, the runtime's own -record
-// frames, gzip-compressed) is played back through the runtime's playback: the car goes from the
-// start through every checkpoint in order to the finish, and two runs give the same finishing time.
+// frames, gzip-compressed) is played back through the runtime's playback, over the parts a build
+// round would have laid where the course asks for them: the car goes from the start through every
+// checkpoint in order to the finish, and two runs give the same finishing time.
 // A second test takes a picture of each level's start with the game's screenshot key; a third plays
 // the first race of a first match on the default level, the drive key held, to its build round.
 //
@@ -60,14 +61,22 @@ struct Course {
     // which each checkpoint counted (a new recording prints its own).
     double finishtime;
     std::vector<int> checkpointFrames;
+    // Parts laid on the course before the race, as a build round lays them, where the course asks
+    // for building before it is finished.
+    struct Part {
+        ObjectId object;
+        double x, y;
+    };
+    std::vector<Part> built = {};
 };
 
 // The car first drops out of the start funnel onto the start; a leg mostly ends where the car
 // leaves a floor over its edge or reaches the wall where the course turns.
 const Course kCourses[] = {
-    // Out of the start funnel, then right along the arena's floor over both checkpoints and, with
-    // a jump at the edge, over the pit to the finish.
-    {"rm_collosseum", 9, 2, {{0, 1650}, {1, 1e9, 2000}, {1, 1e9, 0, 0, 1}}, 6.9, {113, 141}},
+    // Out of the start funnel, right over the first checkpoint and out of the gate into the gulf,
+    // onto the platform one build round lays there, off which a jump takes the car over the
+    // second checkpoint to the finish.
+    {"rm_collosseum", 9, 2, {{0, 1650}, {1, 1e9, 1400}, {1, 1e9, 0, 0, 1}}, 6.8, {113, 201}, {{o::obj_platform_6x1, 1392, 1824}}},
     // Right along the top shelf and coasting off its end, back left along the middle one, right
     // along the ground; each drop's wait lets the car settle.
     {"rm_breeze1", 8, 3,
@@ -290,6 +299,10 @@ protected:
         LevelRunResult run;
         EnterLevel(course);
         if (HasFatalFailure()) return run;
+        {
+            Frame frame("test", nullptr, nullptr);
+            for (const Course::Part& part : course.built) b::instance_create_layer(part.x, part.y, "instances", part.object);
+        }
         TempDir dir;
         std::string file = dir.File("run.rec");
         if (recordTo) {
@@ -358,9 +371,9 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelRun, ::testing::ValuesIn(kCourses),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The party page's default level as a first match plays it: the keyboard player's car, the drive
-// key taken before "GO!!" and held on, crosses both checkpoints and is lost in the pit before the
-// finish; the race ends unfinished, the vote for building is taken, and the match goes on to a
-// build round rather than to its results.
+// key taken before "GO!!" and held on, crosses the first checkpoint and is lost in the gulf before
+// the second and the finish; the race ends unfinished, the vote for building is taken, and the
+// match goes on to a build round rather than to its results.
 class FirstMatch : public LevelStart {
 protected:
     static Value ControlVar(VarId var) {
@@ -388,7 +401,7 @@ TEST_F(FirstMatch, TheDefaultLevelDrivenByAHeldKeyIsNotFinishedAndGoesToABuildRo
     game.KeyUp(KeyOf(1));
     ASSERT_TRUE(ended) << "the first race ends";
     EXPECT_EQ(game.Global(g::finished)[0], Value(0)) << "not finished by the held key";
-    EXPECT_EQ(mostCheckpoints, 2) << "both checkpoints on the way";
+    EXPECT_EQ(mostCheckpoints, 1) << "the first checkpoint on the way, the second past the gulf";
     EXPECT_EQ(Command_InstanceNumber(o::obj_game_summary.index), 0) << "no results after one race";
     if (ControlVar(v::drawvote) == Value(1) || StepUntil([&] { return ControlVar(v::drawvote) == Value(1); }, 300))
         Press(Value(game.Global(g::kb_key_votebuild)).Int());
