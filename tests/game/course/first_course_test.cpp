@@ -115,9 +115,11 @@ protected:
     }
 };
 
-// A row of 6 x 1 platforms across the gulf, level with its rims, as build rounds lay them.
+// A bridge of five 6 x 1 platforms and a 3 x 1 across the gulf, level with its rims, as build
+// rounds lay them.
 void Bridge() {
     for (double x = kRim + 144; x < kFarRim; x += 288) b::instance_create_layer(x, kFloorTop + 24, "instances", o::obj_platform_6x1);
+    b::instance_create_layer(kFarRim - 72, kFloorTop + 24, "instances", o::obj_platform_3x1);
 }
 
 // Every car model driven right from the start, the drive key held through, crosses the first
