@@ -68,6 +68,9 @@ protected:
     // frame for up to `frames` frames or until it finishes or falls into the gulf.
     Drive DriveCourse(int model, const KeysOf& keys, int frames, const std::function<void()>& build = {}) {
         Drive run;
+        // The calls the drives send are not looked at; kept over hundreds of drives they would
+        // fill the memory.
+        sends->calls.clear();
         EnterCourse();
         if (build) build();
         Value start = b::instance_find(o::obj_start1, 0);
