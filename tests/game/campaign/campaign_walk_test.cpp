@@ -50,14 +50,7 @@ protected:
     }
     // The level's result page, up a second after the finish, and taking presses once the time and
     // the medal are drawn (the medal pops in for three seconds first), from the step after.
-    bool ResultPage() {
-        bool up = StepUntil([&] {
-            return Count(o::obj_menu) == 1 && Shows(v::mr_gamesum_sp) &&
-                   (Count(o::obj_game_summary_sp) == 0 || game.Get(o::obj_game_summary_sp, v::showsum) == Value(1));
-        }, 150);
-        game.Step(1);
-        return up;
-    }
+    bool ResultPage() { return ResultTakesPresses(150); }
     int ParkedCarsAt(double x, double y) {
         Frame frame("test", nullptr, nullptr);
         int n = 0;
