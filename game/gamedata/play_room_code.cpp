@@ -1,6 +1,6 @@
 // Room code of the play rooms and the overworld: atmosphere fills, background lookups, tree
 // sprites and the view set-up; and the creation code of single instances, which gives a part its
-// own mirror, turn, paint, sprite, direction or winter-only life.
+// own mirror, turn, paint, sprite, direction or winter-only life, or ice no icicles.
 #include "game_code.h"
 
 using namespace tsl;
@@ -152,6 +152,10 @@ TSL_MARKER(42, 43)
     TSL_ROOM_INSTANCE_CODE(room, code) { body; }
 #define TSL_WINTER_ONLY(room, code) \
     TSL_ROOM_INSTANCE_CODE(room, code) { WinterOnly(); }
+
+// The first course's gate ends in ice, which no car kicks off, over the gulf; icicles hanging from
+// it would stand in the way of the cars coming out and fall on them. Its growth never starts.
+TSL_SETS(rm_collosseum, 0, self[v::maxicicles] = 0; self[v::alarm][0] = -1)
 
 TSL_SETS(rm_breeze1, 0, self[v::flip] = 1)
 

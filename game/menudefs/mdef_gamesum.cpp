@@ -27,9 +27,12 @@ TSL_SCRIPT(mdef_gamesum_sp) {
     // The master pad's third face button continues whatever is selected, and so do Escape and the
     // pad's back, the way back to the map (one look a step: the page runs once more when an item
     // fires). The page is put in place by the result screen's alarm, never by a key.
-    bool back = menudefs::BackPressedNow() && global[g::g_cmn_menu_trigger_index] < 0;
+    // Until the result panel has been drawn (the host's input lock, as under a modal screen) the
+    // page's own keys wait as its buttons do.
+    bool live = !menudefs::ResultStillPresenting() && !static_cast<bool>(self[v::modal_open]);
+    bool back = live && menudefs::BackPressedNow() && global[g::g_cmn_menu_trigger_index] < 0;
     if (s::mc_button_flex_pos(s::loc("menu", "continue", "Continue"), x, h - 200) ||
-        controls::Pad(global[g::masterpad], kGpFace3, 1) || back) {
+        (live && controls::Pad(global[g::masterpad], kGpFace3, 1)) || back) {
         o::obj_control[v::race] = 0;
         o::obj_control[v::build] = 0;
         s::scr_save_sp_track_json(global[g::current_splevel], 1, 1);

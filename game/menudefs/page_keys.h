@@ -13,4 +13,16 @@ inline bool BackPressedNow() {
     return key || static_cast<bool>(b::gamepad_button_check_pressed(global[g::masterpad], global[g::gp_key_b]));
 }
 
+// A campaign level's result screen still presenting its medal, before its panel with the time and
+// the medal is drawn: the result page under it stands, but takes no press until the panel shows.
+inline bool ResultStillPresenting() {
+    using namespace tsl;
+    bool presenting = false;
+    if (b::instance_exists(o::obj_game_summary_sp))
+        TSL_WITH(o::obj_game_summary_sp) {
+            if (!(target::self[v::showsum] == 1)) presenting = true;
+        }
+    return presenting;
+}
+
 }  // namespace menudefs

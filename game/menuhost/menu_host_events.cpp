@@ -3,6 +3,7 @@
 // start keeps the host only in the menu rooms, and destroy and clean-up free what it owns.
 #include "controls/spent_controls.h"
 #include "game_code.h"
+#include "menudefs/page_keys.h"
 
 using namespace tsl;
 
@@ -62,8 +63,10 @@ TSL_EVENT(obj_menu, Step, 0) {
     if (!is_undefined(self[v::mr_submenu])) s::cmn_menu_update(self[v::mr_submenu]);
 
     // While a modal screen lies over the page only the screen takes the keys, and in the step it
-    // closes the page takes none either: the key that closed it does not act on the page.
-    bool modal = ModalOpen();
+    // closes the page takes none either: the key that closed it does not act on the page. A
+    // campaign result still presenting its medal holds its page so too, until the step after its
+    // panel is first drawn: a press made before the time and the medal show takes nothing away.
+    bool modal = ModalOpen() || menudefs::ResultStillPresenting();
     bool wasModal = static_cast<bool>(self[v::modal_open]);
     self[v::modal_open] = modal ? 1 : 0;
     // One page takes the input in a step: the sub-menu while there is one.

@@ -78,26 +78,31 @@ def level2():
 @course
 def level3():
     # A wall jump: a wall six units high stands across the lane before checkpoint 1, too high for
-    # a jump; against it a jump and, at its height, a second one off the wall throw the car over it
-    # onto the upper floor, checkpoint 1 where it comes down and the finish just after. The board
-    # and the hint stand at the foot of the wall, by the start. The star waits a little behind the
-    # start, and a key behind it.
-    c = Course(3, "rm_sp3_tut_cp_walljump", 44, 4752, 2160)
+    # a jump; against it a jump floats the car up the wall and, as it falls, a second one off the
+    # wall kicks it over. A roof two units over the wall's top and the upper floor, from a little
+    # before the wall to the end wall, takes the kick's height: the car comes down on the upper
+    # floor beside the wall, rather than far past checkpoint 1 into the end wall, and a person
+    # pressing the jump key in any steady rhythm at the wall, and on over the roof's floor, has
+    # bronze; the floor is too low for a car to stand on its end. Checkpoint 1 and the finish
+    # follow along the floor. The board and the hint stand at the foot of the wall, by the start.
+    # The star waits behind the start, and a key behind it, far enough that the run that takes
+    # them has gold by a fraction.
+    c = Course(3, "rm_sp3_tut_cp_walljump", 44, 4320, 2160)
     up = T - 6 * U
     c.start(1944, T)
-    c.checkpoint(1, 3384, up)
-    c.finish(4104, up)
+    c.checkpoint(1, 2952, up)
+    c.finish(3624, up)
     c.block(0, 192, T - 6 * U, T + 2 * U)
     c.floor(192, 2304, T)
-    c.star(1632, T - 60)
-    c.collectible("obj_key", 1488, T - 48)
+    c.star(1392, T - 60)
+    c.collectible("obj_key", 1248, T - 48)
     c.board("obj_walljump_help", 1944, T - 96)
     c.board("obj_draw_wall_jump", 2160, T - 96)
     c.block(2304, 2688, up, T + 2 * U)               # the wall
-    c.floor(2688, 4512, up)
-    c.block(4512, 4752, up - 6 * U, T + 2 * U)
+    c.floor(2688, 3888, up)
+    c.block(2112, 3888, up - 3 * U, up - 2 * U)      # the roof
+    c.block(3888, 4320, up - 12 * U, T + 2 * U)
     return c
-
 
 
 @course

@@ -4,7 +4,8 @@
 // is level4_held_key_test.cpp; a car under a magnetic ceiling at any count of turns,
 // magnet_turn_test.cpp); the start key pressed on the prompt's first frame; the map's keys and the
 // car chosen on the map; two ramps laid edge to edge on level 5; level 13 driven with the drive key
-// held into the lift and the reverse key pressed when the player sees fit.
+// held into the lift and the reverse key pressed when the player sees fit; level 3's wall climbed
+// with the jump key pressed in a person's rhythm; the jump key tapped on over the finish.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -342,6 +343,102 @@ TEST_F(AsAPersonPlays, Level13DrivenThroughTheLiftLandsOnItsWheelsAndEarnsAMedal
             TearDown();
         }
     }
+}
+
+// Level 3 as a person climbs its wall: the drive key held from the prompt, and once the car has
+// come to the wall's foot the jump key pressed in a steady rhythm (every 0.17, 0.2 or 0.3 s, each
+// press held a tenth of a second, begun at any frame of the rhythm), let be once the car is over
+// the wall. The first jump at the foot floats the car up the wall until it falls, when the next
+// press kicks it off the wall; the roof over the wall takes that kick's height, so that the car
+// comes down on the upper floor beside the wall rather than far past checkpoint 1. Every such
+// climb finishes within bronze.
+TEST_F(AsAPersonPlays, Level3WallJumpInAPersonsRhythmFinishesWithinBronze) {
+    constexpr double kWallFoot = 2230;          // the car against the wall
+    constexpr double kWallFace = 2304, kWallTop = 1488;
+    constexpr int kHeld = 3;                    // a tenth of a second
+    for (int every : {5, 6, 9}) {
+        for (int phase = 0; phase < every; ++phase) {
+            SCOPED_TRACE("a press every " + std::to_string(every) + " frames, the first " + std::to_string(phase) +
+                         " frames after the car meets the wall");
+            WalkInWith(3, -1);
+            if (IsSkipped() || HasFatalFailure()) return;
+            const int jump = Value(game.Global(g::kb_key_jump)).Int();
+            game.KeyDown(kRightKey);
+            int atWall = -1, over = -1, frames = 0;
+            bool down = false;
+            std::string trail;
+            for (; frames < 20 * 30 && !Finished(); ++frames) {
+                const double x = CarVar(v::x), y = CarVar(v::y);
+                if (atWall < 0 && x > kWallFoot) atWall = frames;
+                if (over < 0 && x > kWallFace + 24 && y < kWallTop) over = frames;
+                const int t = atWall < 0 ? -1 : frames - atWall - phase;
+                const bool press = t >= 0 && t % every < kHeld && !(over >= 0 && frames >= over + kPersonLate);
+                if (press != down) {
+                    if (press) game.KeyDown(jump);
+                    else game.KeyUp(jump);
+                    down = press;
+                }
+                game.Step(1);
+                if (frames % 15 == 0) trail += " " + std::to_string(frames) + ":(" + std::to_string((int)x) + "," +
+                                               std::to_string((int)y) + ")";
+            }
+            if (down) game.KeyUp(jump);
+            game.KeyUp(kRightKey);
+            game.Step(2);
+            ASSERT_TRUE(Finished()) << "the car is at " << CarVar(v::x) << ", " << CarVar(v::y) << trail;
+            const double time = Value(game.Global(g::finishtime)[0]).Real();
+            ASSERT_TRUE(StepUntil([&] { return Count(o::obj_game_summary_sp) == 1; }, 10)) << "the result";
+            const double bronze = Value(game.Get(o::obj_game_summary_sp, v::bronzetime)[2]).Real();
+            EXPECT_LE(time, bronze) << "over the wall at frame " << over << trail;
+            TearDown();
+        }
+    }
+}
+
+// The jump key tapped on over the finish, every 0.27 s and held a tenth of a second each time, as
+// a player still jumping when the car comes home taps it: the result page stands under the medal
+// as it pops in, its CONTINUE up two seconds before the time and the medal, and no tap takes it
+// away before they are drawn; the first tap after that does (to the map).
+TEST_F(AsAPersonPlays, TheJumpKeyTappedOverTheFinishLeavesTheResultUpUntilItIsShown) {
+    WalkInWith(4, 0);
+    if (IsSkipped() || HasFatalFailure()) return;
+    const int jump = Value(game.Global(g::kb_key_jump)).Int();
+    drive::LegDriver driver = Driver({{.dir = 0, .frames = 30}, {.dir = 1}}, kPersonLate);
+    int frames = 0;
+    for (; frames < 40 * 30 && !Finished(); ++frames) {
+        driver.BeforeStep(CarVar(v::x), CarVar(v::y));
+        game.Step(1);
+    }
+    ASSERT_TRUE(Finished()) << "the car is at " << CarVar(v::x) << ", " << CarVar(v::y);
+    auto summary = [&] { return Count(o::obj_game_summary_sp) == 1; };
+    auto shown = [&] { return summary() && game.Get(o::obj_game_summary_sp, v::showsum) == Value(1); };
+    bool pageSeen = false, medal = false;
+    int shownAt = -1, goneAt = -1;
+    bool down = false;
+    for (int k = 0; k < 10 * 30 && goneAt < 0; ++k) {
+        const bool press = k % 8 < 3;
+        if (press != down) {
+            if (press) game.KeyDown(jump);
+            else game.KeyUp(jump);
+            down = press;
+        }
+        if (k == 12) driver.Release();
+        game.Step(1);
+        if (summary() && !shown()) {
+            medal = true;
+            pageSeen = pageSeen || (Count(o::obj_menu) == 1 && Shows(v::mr_gamesum_sp));
+        }
+        if (shownAt < 0 && shown()) shownAt = k;
+        if (goneAt < 0 && k > 12 && !summary()) goneAt = k;
+    }
+    if (down) game.KeyUp(jump);
+    ASSERT_TRUE(medal) << "the drive has a medal, which pops in before the panel";
+    EXPECT_TRUE(pageSeen) << "the result page stands while the medal pops in";
+    ASSERT_GE(shownAt, 0) << "the time and the medal are drawn";
+    ASSERT_GE(goneAt, 0) << "a tap once they are drawn takes the page away";
+    EXPECT_GT(goneAt, shownAt + 1) << "the panel drawn in a frame of its own before a tap takes it";
+    EXPECT_LE(goneAt, shownAt + 9) << "the first tap after it";
+    EXPECT_TRUE(game.StepToRoom(41, 10)) << "to the map";
 }
 
 }  // namespace

@@ -57,11 +57,12 @@ inline const CampaignCourse kCourses[] = {
      {{.dir = 0, .frames = 60}, {.dir = 1, .pastX = 3902}, {.dir = -1, .turn = true}},
      327, {234}, 10.87, {"piggy bank", "star"}, true},
     // Backed up for the star and the key behind the start, then against the wall: a jump, and off
-    // the wall a second one onto the upper floor.
+    // the wall a second one onto the upper floor. The plain drive presses the jump key every 0.2 s
+    // from the wall's foot, as a person does who has read the board there.
     {3, "rm_sp3_tut_cp_walljump", kNothing, {}, {},
-     {{.dir = -1, .pastX = 1520}, {.dir = 1, .pastX = 2000}, {.dir = 1, .jump = 3, .aboveY = 1420}, {.dir = 1}},
-     {{.dir = 1, .frames = 11}, {.dir = 1, .jump = 3, .aboveY = 1420}, {.dir = 1}},
-     284, {261}, 9.43, {"star", "key"}},
+     {{.dir = -1, .pastX = 1280}, {.dir = 1, .pastX = 2000}, {.dir = 1, .jump = 3, .aboveY = 1420}, {.dir = 1}},
+     {{.dir = 1, .pastX = 2230}, {.dir = 1, .jump = 6, .aboveY = 1420}, {.dir = 1}},
+     288, {262}, 9.57, {"star", "key"}},
     // Backed up for the star behind the start, then right the whole way: under the magnet, round
     // the looping and through the tunnel to the finish.
     {4, "rm_sp4_loopings_flip_magnet", kNothing, {}, {},

@@ -538,9 +538,8 @@ protected:
         double fintime = -1;
         EXPECT_TRUE(StepUntil([&] { return Count(o::obj_game_summary_sp) == 1; }, 10)) << "its result";
         if (Count(o::obj_game_summary_sp) == 1) fintime = Value(game.Get(o::obj_game_summary_sp, v::fintime)).Real();
-        // The page offers its choices once the medal has popped in.
-        EXPECT_TRUE(StepUntil([&] { return Count(o::obj_menu) == 1 && Shows(v::mr_gamesum_sp); }, 300))
-            << "the result page's choices";
+        // The page offers its choices once the medal has popped in and its panel is drawn.
+        EXPECT_TRUE(ResultTakesPresses(300)) << "the result page's choices";
         if (HasFailure()) return -1;
         Choose(0);   // "Continue"
         EXPECT_TRUE(game.StepToRoom(kOverworld, 10)) << "back on the map";

@@ -48,10 +48,9 @@ protected:
         Tap(kEnter);
         game.Step(1);
     }
-    // The level's result page, up a second after the finish.
-    bool ResultPage() {
-        return StepUntil([&] { return Count(o::obj_menu) == 1 && Shows(v::mr_gamesum_sp); }, 60);
-    }
+    // The level's result page, up a second after the finish, and taking presses once the time and
+    // the medal are drawn (the medal pops in for three seconds first), from the step after.
+    bool ResultPage() { return ResultTakesPresses(150); }
     int ParkedCarsAt(double x, double y) {
         Frame frame("test", nullptr, nullptr);
         int n = 0;

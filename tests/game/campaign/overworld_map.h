@@ -43,6 +43,16 @@ protected:
         }
         ASSERT_TRUE(game.StepToRoom(kOverworld, 10));
     }
+    // A level's result page up within `frames` and taking presses: the time and the medal drawn
+    // (the medal pops in for three seconds first), from the step after.
+    bool ResultTakesPresses(int frames) {
+        bool up = StepUntil([&] {
+            return Count(o::obj_menu) == 1 && Shows(v::mr_gamesum_sp) &&
+                   (Count(o::obj_game_summary_sp) == 0 || game.Get(o::obj_game_summary_sp, v::showsum) == Value(1));
+        }, frames);
+        game.Step(1);
+        return up;
+    }
     // The map's controller.
     Value Map() const {
         Frame frame("test", nullptr, nullptr);

@@ -1,8 +1,13 @@
 // The party set-up room and the first built course as the packed game holds them: a car joined at
 // its start in the set-up room drives onto the start platform, which takes the party to the game
-// room; a car put on the course's start position and driven right crosses both checkpoint parts
-// in order and comes to the finish.
+// room. On the course the start and the first checkpoint lie in a closed hall, left through a low
+// gate whose icy lintel reaches over the gulf before the second checkpoint and the finish: no way
+// of driving a car takes it across, while one part of the first build round laid in the gulf does.
+// The course is entered without the start funnel (as the take-turns race starts it), the hall's
+// roof then the only thing over the start.
 #include <cmath>
+#include <functional>
+#include <string>
 
 #include "course_room.h"
 
@@ -12,6 +17,31 @@ namespace {
 constexpr int kSetUpRoom = 3;
 constexpr int kCourseRoom = 9;
 constexpr int kStandInGameRoom = 8;
+// The cars a player drives in a party.
+constexpr int kModels = 17;
+// The gulf: its near rim (the end of the hall's floor), the end of the gate's lintel over it, and
+// its far rim, a floor 48 pixels deep; the floor's top on either side.
+constexpr double kRim = 1104, kLintelEnd = 1392, kFarRim = 2688, kFloorTop = 1776, kFarRimBottom = 1824;
+
+// The keys a player holds in one frame; a key held in one frame and not in the one before is a
+// press.
+struct Keys {
+    bool right = false, left = false, jump = false, reverse = false, destruct = false;
+};
+using KeysOf = std::function<Keys(int frame, const Value& car)>;
+
+// What a drive came to.
+struct Drive {
+    std::vector<double> checkpoints{0};  // the player's last checkpoint, each time it changes
+    bool finished = false;
+    bool fell = false;  // down in the gulf, below its rims
+    // The furthest the car's front came while its top was no lower than the far rim's face: a car
+    // that comes no further meets neither the far rim's face nor its top.
+    double reach = 0;
+    double x = 0, y = 0;
+    int frames = 0;
+    int atRim = -1;  // the frame the car first came past the rim
+};
 
 class FirstCourse : public CourseRoom {
 protected:
@@ -31,35 +61,218 @@ protected:
         global[g::checkpointcount] = Count(o::obj_checkpoint_parent) - 1;
     }
 
-    static int RightKey() { return (int)Value(global[g::kb_key_right]).Real(); }
+    static int Key(GlobalId binding) { return (int)Value(global[binding]).Real(); }
+    static int RightKey() { return Key(g::kb_key_right); }
+
+    // A car of `model` put on the course's start, with `build` laid first, driven by `keys` frame by
+    // frame for up to `frames` frames or until it finishes or falls into the gulf.
+    Drive DriveCourse(int model, const KeysOf& keys, int frames, const std::function<void()>& build = {}) {
+        Drive run;
+        // The calls the drives send are not looked at; kept over hundreds of drives they would
+        // fill the memory.
+        sends->calls.clear();
+        EnterCourse();
+        if (build) build();
+        Value start = b::instance_find(o::obj_start1, 0);
+        EXPECT_NE(start, Value(-4)) << "the start position makes the first start";
+        global[g::playercartype][0] = model;
+        Join(0, Var(start, v::x).Real(), Var(start, v::y).Real());
+        global[g::mycheckpoint][0] = 0;
+        global[g::finished][0] = 0;
+        game.Step(16);
+        const int bound[] = {Key(g::kb_key_right), Key(g::kb_key_left), Key(g::kb_key_jump), Key(g::kb_key_carreverse),
+                             Key(g::kb_key_selfdestruct)};
+        bool down[5] = {};
+        auto hold = [&](const Keys& k) {
+            const bool want[] = {k.right, k.left, k.jump, k.reverse, k.destruct};
+            for (int i = 0; i < 5; ++i) {
+                if (want[i] && !down[i]) game.KeyDown(bound[i]);
+                if (!want[i] && down[i]) game.KeyUp(bound[i]);
+                down[i] = want[i];
+            }
+        };
+        // The car goes when it falls out of the room: what it was is read while it is there.
+        auto car = [] { return Value(global[g::player][0]); };
+        for (; run.frames < frames && Exists(car()); ++run.frames) {
+            hold(keys(run.frames, car()));
+            game.Step(1);
+            double now = global[g::mycheckpoint][0].Peek().Real();
+            if (now != run.checkpoints.back()) run.checkpoints.push_back(now);
+            run.finished = global[g::finished][0] == Value(1);
+            if (!Exists(car())) break;
+            run.x = Var(car(), v::x).Real(), run.y = Var(car(), v::y).Real();
+            if (run.atRim < 0 && run.x > kRim) run.atRim = run.frames;
+            if (Var(car(), v::bbox_top).Real() <= kFarRimBottom)
+                run.reach = std::max(run.reach, Var(car(), v::bbox_right).Real());
+            run.fell = run.x > kRim && Var(car(), v::bbox_top).Real() > kFarRimBottom + 96;
+            if (run.finished || run.fell) break;
+        }
+        hold(Keys{});
+        return run;
+    }
+
+    static Keys Held() {
+        Keys k;
+        k.right = true;
+        return k;
+    }
 };
 
-TEST_F(FirstCourse, ACarDrivenRightFromTheStartCrossesBothCheckpointsToTheFinish) {
-    EnterCourse();
-    ASSERT_EQ(global[g::checkpointcount], Value(2));
-    Value start = b::instance_find(o::obj_start1, 0);
-    ASSERT_NE(start, Value(-4)) << "the start position makes the first start";
-    Value car = Join(0, Var(start, v::x).Real(), Var(start, v::y).Real());
-    global[g::mycheckpoint][0] = 0;
-    global[g::finished][0] = 0;
-    game.Step(16);
-
-    std::vector<double> seen{0};
-    game.KeyDown(RightKey());
-    int frame = 0;
-    for (; frame < 900 && global[g::finished][0] != 1; ++frame) {
-        game.Step(1);
-        double now = global[g::mycheckpoint][0].Peek().Real();
-        if (now != seen.back()) seen.push_back(now);
-    }
-    game.KeyUp(RightKey());
-    EXPECT_EQ(seen, (std::vector<double>{0, 1, 2}));
-    EXPECT_EQ(global[g::finished][0], Value(1)) << "after " << frame << " frames the car is at x "
-                                                 << Var(car, v::x).Real();
-    Value finish = b::instance_find(o::obj_platform_finish, 0);
-    EXPECT_LT(std::abs(Var(car, v::x).Real() - Var(finish, v::x).Real()), 264);
-    EXPECT_EQ(Var(car, v::playerstate), Value(1)) << "still a car, not wrecked on the way";
+// A bridge of five 6 x 1 platforms and a 3 x 1 across the gulf, level with its rims, as build
+// rounds lay them.
+void Bridge() {
+    for (double x = kRim + 144; x < kFarRim; x += 288) b::instance_create_layer(x, kFloorTop + 24, "instances", o::obj_platform_6x1);
+    b::instance_create_layer(kFarRim - 72, kFloorTop + 24, "instances", o::obj_platform_3x1);
 }
+
+// Every car model driven right from the start, the drive key held through, crosses the first
+// checkpoint under the gate's roof and drops into the gulf short of its far rim. A bridge of
+// platforms across it takes the same car over the second checkpoint to the finish.
+TEST_F(FirstCourse, ACarDrivenRightDropsIntoTheGulfAndABridgeTakesItToTheFinish) {
+    for (int model = 0; model < kModels; ++model) {
+        for (bool bridged : {false, true}) {
+            SCOPED_TRACE("car model " + std::to_string(model) + (bridged ? ", a bridge" : ", the drive key held"));
+            Drive run = DriveCourse(model, [](int, const Value&) { return Held(); }, 30 * 30,
+                                    bridged ? std::function<void()>(Bridge) : std::function<void()>());
+            if (HasFatalFailure()) return;
+            if (bridged) {
+                EXPECT_EQ(run.checkpoints, (std::vector<double>{0, 1, 2}));
+                EXPECT_TRUE(run.finished) << "after " << run.frames << " frames the car is at x " << run.x << ", y " << run.y;
+                Value finish = b::instance_find(o::obj_platform_finish, 0);
+                EXPECT_LT(std::abs(run.x - Var(finish, v::x).Real()), 264 + 48);
+                EXPECT_EQ(Var(global[g::player][0], v::playerstate), Value(1)) << "still a car, not wrecked on the way";
+            } else {
+                EXPECT_EQ(run.checkpoints, (std::vector<double>{0, 1}));
+                EXPECT_FALSE(run.finished);
+                EXPECT_TRUE(run.fell) << "the car is at x " << run.x << ", y " << run.y;
+                EXPECT_LT(run.reach, kFarRim) << "never at the far side";
+            }
+        }
+    }
+}
+
+// The jump tapped on the frame after each landing in the gulf: the car's wheels touching ground
+// again after a flight, between the rims.
+class LandingTap {
+public:
+    bool operator()(int frame, const Value& car) {
+        const bool ground = at(car)[v::wheelcontact1] == Value(1) || at(car)[v::wheelcontact2] == Value(1);
+        const double x = Value(at(car)[v::x]).Real();
+        if (!ground) flying_ = true;
+        if (ground && flying_ && x > kRim + 48 && x < kFarRim) flying_ = false, landed_ = frame;
+        return frame == landed_ + 1;
+    }
+
+private:
+    bool flying_ = false;
+    int landed_ = -100;
+};
+
+// Each part the first build round's crates hold (a platform 2 x 1, 3 x 1 or 6 x 1, or a ramp, which
+// the player may turn either way), laid alone in the gulf where a car flying out of the gate comes
+// down on it, takes that car across: the drive key held, the jump tapped once as it lands there.
+TEST_F(FirstCourse, OnePartOfTheFirstBuildRoundLaidInTheGulfTakesAJumpingCarAcross) {
+    struct Part {
+        const char* name;
+        ObjectId object;
+        double x, y;
+    };
+    const Part kParts[] = {
+        {"platform 2 x 1", o::obj_platform_2x1, 1440, 1848},  {"platform 3 x 1", o::obj_platform_3x1, 1440, 1848},
+        {"platform 6 x 1", o::obj_platform_6x1, 1392, 1824},  {"ramp 3 x 1", o::obj_ramp_3x1_flip, 1680, 1896},
+        {"ramp 3 x 2", o::obj_ramp_3x2_flip, 1440, 1824},     {"ramp 3 x 3", o::obj_ramp_3x3_flip, 1344, 1776},
+        {"ramp 6 x 2", o::obj_ramp_6x2_flip, 1536, 1920},     {"ramp 6 x 4", o::obj_ramp_6x4_flip, 1344, 1848},
+        {"curved ramp", o::obj_bowl_7x7, 1824, 1824},
+    };
+    for (const Part& part : kParts) {
+        SCOPED_TRACE(part.name);
+        LandingTap tap;
+        Drive run = DriveCourse(
+            0,
+            [&](int frame, const Value& car) {
+                Keys k = Held();
+                k.jump = tap(frame, car);
+                return k;
+            },
+            30 * 30, [&] { b::instance_create_layer(part.x, part.y, "instances", part.object); });
+        if (HasFatalFailure()) return;
+        EXPECT_TRUE(run.finished) << "after " << run.frames << " frames the car is at x " << run.x << ", y " << run.y;
+        EXPECT_EQ(run.checkpoints, (std::vector<double>{0, 1, 2}));
+    }
+}
+
+// The ways a player drives at the gulf, for each car model: the jump pressed at every frame of the
+// run to the rim and past it; pressed every 2nd to 20th frame, in each phase; a hop to gather speed
+// in the air, and a second press up to 56 frames after it; the reverse key tapped at the rim, with a
+// jump before or after; the self-destruct held on the way; the car made to bounce ever higher in the
+// hall, then driven out. None takes it to the far side: it never finishes, and its front stays three
+// units short of the far rim while its top is as high as the rim's face.
+class GulfSearch : public FirstCourse, public ::testing::WithParamInterface<int> {};
+
+TEST_P(GulfSearch, NoWayOfDrivingACarTakesItAcrossTheGulf) {
+    const int model = GetParam();
+    constexpr int kFrames = 15 * 30;
+    double reach = 0;
+    std::string furthest, crossed;
+    auto drive = [&](const std::string& way, const KeysOf& keys) {
+        Drive run = DriveCourse(model, keys, kFrames);
+        if (run.finished && crossed.size() < 400) crossed += " [" + way + "]";
+        if (run.reach > reach) reach = run.reach, furthest = way;
+        return run;
+    };
+    const int rim = drive("the drive key held", [](int, const Value&) { return Held(); }).atRim;
+    ASSERT_GT(rim, 0) << "the held key takes the car past the rim";
+    if (HasFatalFailure()) return;
+    for (int f = 0; f <= rim + 20; ++f)
+        drive("a jump at frame " + std::to_string(f), [f](int frame, const Value&) {
+            Keys k = Held();
+            k.jump = frame == f;
+            return k;
+        });
+    for (int every = 2; every <= 20; ++every)
+        for (int phase = 0; phase < every; ++phase)
+            drive("a jump every " + std::to_string(every) + " frames from " + std::to_string(phase), [=](int frame, const Value&) {
+                Keys k = Held();
+                k.jump = frame % every == phase;
+                return k;
+            });
+    for (int hop = 0; hop <= rim; hop += 8)
+        for (int later = 2; later <= 60; later += 6)
+            drive("a hop at " + std::to_string(hop) + ", a jump " + std::to_string(later) + " on", [=](int frame, const Value&) {
+                Keys k = Held();
+                k.jump = frame == hop || frame == hop + later;
+                return k;
+            });
+    for (int at = rim - 20; at <= rim + 10; at += 4)
+        for (int jump : {-1, -4, 6})
+            drive("the reverse key at " + std::to_string(at) + ", a jump " + std::to_string(jump), [=](int frame, const Value&) {
+                Keys k = Held();
+                k.reverse = frame == at;
+                k.jump = jump != -1 && frame == at + jump;
+                return k;
+            });
+    for (int at = rim - 20; at <= rim + 20; at += 5)
+        drive("self-destruct from " + std::to_string(at), [=](int frame, const Value&) {
+            Keys k = Held();
+            k.jump = frame == at - 4;
+            k.destruct = frame >= at;
+            return k;
+        });
+    // Standing at the start, a jump every 21 frames bounces the car ever higher under the hall's
+    // roof; after 8 seconds it is driven out, the rhythm kept.
+    constexpr int kBounce = 21;
+    for (int phase = 0; phase < kBounce; ++phase)
+        drive("bounced from " + std::to_string(phase) + ", then out", [=](int frame, const Value&) {
+            Keys k;
+            k.right = frame >= 8 * 30;
+            k.jump = frame % kBounce == phase;
+            return k;
+        });
+    EXPECT_EQ(crossed, "") << "ways that finish";
+    EXPECT_LT(reach, kFarRim - 144) << "the furthest way: " << furthest;
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, GulfSearch, ::testing::Range(0, kModels));
 
 // The keyboard joins the party with its first press, a driver at the first start; it walks left
 // into the nearest car body and takes it, and the car driven right onto the start platform takes

@@ -2,9 +2,11 @@
 // chosen on its "Level:" page, "start game", the keyboard player joined in the set-up room and
 // driven onto the start platform, the level's intro skipped and its count-down run. From there a
 // recorded run of the drive (tests/fixtures/levels/<room name>.rec.gz, the runtime's own -record
-// frames, gzip-compressed) is played back through the runtime's playback: the car goes from the
-// start through every checkpoint in order to the finish, and two runs give the same finishing time.
-// A second test takes a picture of each level's start with the game's screenshot key.
+// frames, gzip-compressed) is played back through the runtime's playback, over the parts a build
+// round would have laid where the course asks for them: the car goes from the start through every
+// checkpoint in order to the finish, and two runs give the same finishing time.
+// A second test takes a picture of each level's start with the game's screenshot key; a third plays
+// the first race of a first match on the default level, the drive key held, to its build round.
 //
 // The command line's -record opens its file when input starts, so a recording made that way would
 // begin at the title menu and hold the whole walk; the recorder is opened at the race's start
@@ -59,13 +61,22 @@ struct Course {
     // which each checkpoint counted (a new recording prints its own).
     double finishtime;
     std::vector<int> checkpointFrames;
+    // Parts laid on the course before the race, as a build round lays them, where the course asks
+    // for building before it is finished.
+    struct Part {
+        ObjectId object;
+        double x, y;
+    };
+    std::vector<Part> built = {};
 };
 
 // The car first drops out of the start funnel onto the start; a leg mostly ends where the car
 // leaves a floor over its edge or reaches the wall where the course turns.
 const Course kCourses[] = {
-    // Out of the start funnel, then right along the arena's floor over both checkpoints.
-    {"rm_collosseum", 9, 2, {{0, 1650}, {1}}, 6.2, {122, 153}},
+    // Out of the start funnel, right over the first checkpoint and out of the gate into the gulf,
+    // onto the platform one build round lays there, off which a jump takes the car over the
+    // second checkpoint to the finish.
+    {"rm_collosseum", 9, 2, {{0, 1650}, {1, 1e9, 1440}, {1, 1e9, 0, 0, 1}}, 6.8, {113, 184}, {{o::obj_platform_6x1, 1392, 1824}}},
     // Right along the top shelf and coasting off its end, back left along the middle one, right
     // along the ground; each drop's wait lets the car settle.
     {"rm_breeze1", 8, 3,
@@ -288,6 +299,10 @@ protected:
         LevelRunResult run;
         EnterLevel(course);
         if (HasFatalFailure()) return run;
+        {
+            Frame frame("test", nullptr, nullptr);
+            for (const Course::Part& part : course.built) b::instance_create_layer(part.x, part.y, "instances", part.object);
+        }
         TempDir dir;
         std::string file = dir.File("run.rec");
         if (recordTo) {
@@ -354,6 +369,45 @@ TEST_P(LevelRun, ARecordedRunPlayedBackDrivesThroughEveryCheckpointToTheSameFini
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelRun, ::testing::ValuesIn(kCourses),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The party page's default level as a first match plays it: the keyboard player's car, the drive
+// key taken before "GO!!" and held on, crosses the first checkpoint and is lost in the gulf before
+// the second and the finish; the race ends unfinished, the vote for building is taken, and the
+// match goes on to a build round rather than to its results.
+class FirstMatch : public LevelStart {
+protected:
+    static Value ControlVar(VarId var) {
+        Frame frame("test", nullptr, nullptr);
+        return b::instance_exists(o::obj_control) == Value(1) ? Value(o::obj_control[var]) : Value(-1);
+    }
+};
+
+TEST_F(FirstMatch, TheDefaultLevelDrivenByAHeldKeyIsNotFinishedAndGoesToABuildRound) {
+    const Course& course = kCourses[0];
+    ASSERT_EQ(course.room, 9);
+    EnterLevel(course);
+    if (IsSkipped() || HasFatalFailure()) return;
+    EXPECT_EQ(game.Global(g::currentlevel), Value(0)) << "the party page's first level";
+    game.KeyDown(KeyOf(1));
+    double mostCheckpoints = 0;
+    const int limit = (Value(game.Global(g::racetime)).Int() + 30) * 30;
+    const bool ended = StepUntil(
+        [&] {
+            mostCheckpoints = std::max(mostCheckpoints, Value(game.Global(g::mycheckpoint)[0]).Real());
+            return ControlVar(v::race) != Value(1) || ControlVar(v::drawvote) == Value(1) ||
+                   Value(game.Global(g::finished)[0]) == Value(1);
+        },
+        limit);
+    game.KeyUp(KeyOf(1));
+    ASSERT_TRUE(ended) << "the first race ends";
+    EXPECT_EQ(game.Global(g::finished)[0], Value(0)) << "not finished by the held key";
+    EXPECT_EQ(mostCheckpoints, 1) << "the first checkpoint on the way, the second past the gulf";
+    EXPECT_EQ(Command_InstanceNumber(o::obj_game_summary.index), 0) << "no results after one race";
+    if (ControlVar(v::drawvote) == Value(1) || StepUntil([&] { return ControlVar(v::drawvote) == Value(1); }, 300))
+        Press(Value(game.Global(g::kb_key_votebuild)).Int());
+    EXPECT_TRUE(StepUntil([&] { return ControlVar(v::build) == Value(1); }, 300)) << "a build round";
+    EXPECT_EQ(Command_InstanceNumber(o::obj_game_summary.index), 0);
+}
 
 // Every course is laid out of the static track parts and the course pieces alone: nothing whose own
 // behaviour is still to come (moving parts, traps, props, tools) stands in a party level.

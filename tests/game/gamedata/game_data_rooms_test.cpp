@@ -258,11 +258,21 @@ TEST(GameDataRooms, SetUpRoomAndFirstCourseHoldTheirInstances) {
                              {o::obj_vipstart3.index, "control", 1},
                              {o::obj_vipstart4.index, "control", 1},
                              {o::obj_checkpoint_1.index, "instances", 1},
+                             // the floor's first unit and the hall's left wall, the hall's roof,
+                             // its right wall down to the gate's roof
+                             {o::obj_platform_1x1.index, "instances", 17},
+                             {o::obj_platform_6x1.index, "instances", 2},
+                             {o::obj_platform_1x1.index, "instances", 12},
+                             // the gate's roof and its icy lintel over the gulf
+                             {o::obj_platform_6x1.index, "instances", 1},
+                             {o::obj_platform_3x1.index, "instances", 1},
+                             {o::obj_platform_1x1.index, "instances", 1},
+                             {o::obj_platform_ice.index, "instances", 1},
+                             // past the gulf: its rim, checkpoint 2, the finish and the wall on it
+                             {o::obj_platform_2x1.index, "instances", 1},
                              {o::obj_checkpoint_2.index, "instances", 1},
                              {o::obj_platform_finish.index, "instances", 1},
-                             {o::obj_platform_6x1.index, "instances", 6},
-                             {o::obj_platform_1x1.index, "instances", 3},
-                             {o::obj_platform_6x6.index, "instances", 2},
+                             {o::obj_platform_1x1.index, "instances", 4},
                              {o::obj_shop_spawner.index, "instances", 1}});
     // The start position made the first start above itself; the course has its two checkpoints
     // besides the start position.

@@ -17,6 +17,16 @@
 namespace title_menu_test {
 namespace {
 
+// The first course asks for building before it is finished. Where the players build nothing, the
+// test lays what build rounds would: a bridge of five 6 x 1 platforms and a 3 x 1 across the
+// course's gulf, level with its rims (from the hall's floor's end at x 1104 to the far rim at
+// x 2688).
+void BridgeTheFirstCoursesGulf() {
+    Frame frame("test", nullptr, nullptr);
+    for (double x = 1104 + 144; x < 2688; x += 288) b::instance_create_layer(x, 1800, "instances", o::obj_platform_6x1);
+    b::instance_create_layer(2688 - 72, 1800, "instances", o::obj_platform_3x1);
+}
+
 // The party page's "start game" of a race: offline the start runs here only and the set-up room
 // follows at once.
 TEST_F(MatchWalk, TheRacesStartGameReachesThePartySetupRoom) {
@@ -366,9 +376,10 @@ TEST_F(MatchWalk, AMatchContinuedFromSelectNextLevelHasItsHudAndShiftHeldIntoThe
     };
     auto way = [&] { return Value(game.Global(g::dummydir)[0]).Real() > 0 ? 1 : -1; };
     // Nobody drives in the first race (a finish would win the match at once: the rules' points), so
-    // that its time runs out; the votes choose the build.
+    // that its time runs out; the votes choose the build, in which the test lays a bridge across
+    // the course's gulf.
     int races = 0;
-    bool shiftDown = false, checked = false;
+    bool shiftDown = false, checked = false, bridged = false;
     int sinceGo = -1;
     for (int f = 0; f < 300 * 30 && !summary(); ++f) {
         const bool race = control(v::race) && !control(v::build);
@@ -378,6 +389,8 @@ TEST_F(MatchWalk, AMatchContinuedFromSelectNextLevelHasItsHudAndShiftHeldIntoThe
             drive(0, true);
             game.KeyDown(kShift);
             shiftDown = true;
+            if (!bridged) BridgeTheFirstCoursesGulf();
+            bridged = true;
         }
         const bool racing = Racing(2);
         if (racing && sinceGo < 0) {
@@ -733,7 +746,7 @@ public:
 
         std::string turn;   // the build turn whose drops are recorded
         std::vector<int> builders, votes;
-        bool holding = false;
+        bool holding = false, bridged = false;
         for (int frame = 0; frame < 20000 && !Over(); ++frame) {
             const Value c = game.Get(o::obj_control, v::id);
             const bool build = game.Get(c, v::build) == Value(1), race = game.Get(c, v::race) == Value(1);
@@ -761,6 +774,8 @@ public:
             } else if (race && Value(game.Global(g::racestart)[pl]) == Value(1)) {
                 game.KeyTap(kEnter);
             } else if (race && round == 2 && pl == 0) {
+                if (!bridged) BridgeTheFirstCoursesGulf();
+                bridged = true;
                 hold = true;
             }
             // The builder holds ready; player 0 holds right in the last round's race.
@@ -817,7 +832,8 @@ private:
 
 // The match: walked from the title menu to the set-up page's "quick" rules, started in hot seat,
 // two rounds of building and racing in turn with a vote after round 1; player 0 drives to the
-// finish in the last race and wins. The same seed plays the same match; another drops otherwise.
+// finish in the last race, over a bridge the test lays across the course's gulf, and wins. The
+// same seed plays the same match; another drops otherwise.
 TEST(TheMatch, HotSeatTwoRoundsWithAVoteAndTheSummary) {
     MatchRecord first, again, other;
     const std::pair<uint32_t, MatchRecord*> runs[] = {{11, &first}, {11, &again}, {12, &other}};

@@ -87,8 +87,8 @@ TEST_F(CollectiblesWalk, LevelThreeStarAndKeyTakenThenTheLevelRestarted) {
     ASSERT_EQ(Count(o::obj_starface), 1);
     ASSERT_EQ(Count(o::obj_key), 1);
     const Value starKey = game.Get(Star(), v::key), keyKey = game.Get(Key(), v::key);
-    EXPECT_EQ(starKey, Value("rm_sp3_tut_cp_walljumpobj_starface16321716"));
-    EXPECT_EQ(keyKey, Value("rm_sp3_tut_cp_walljumpobj_key14881728"));
+    EXPECT_EQ(starKey, Value("rm_sp3_tut_cp_walljumpobj_starface13921716"));
+    EXPECT_EQ(keyKey, Value("rm_sp3_tut_cp_walljumpobj_key12481728"));
     Tap(kEnter);
     game.Step(1);
     ASSERT_EQ(Global(g::timing), Value(1));
@@ -151,7 +151,7 @@ TEST_F(CollectiblesWalk, LevelThreeStarAndKeyTakenThenTheLevelRestarted) {
         ASSERT_TRUE(done) << "the finish";
     }
     game.Step(1);
-    ASSERT_TRUE(StepUntil([&] { return Count(o::obj_menu) == 1 && Shows(v::mr_gamesum_sp); }, 60));
+    ASSERT_TRUE(ResultTakesPresses(150));
     Choose(0);
     ASSERT_TRUE(game.StepToRoom(kOverworld, 5));
     game.Step(2);
