@@ -70,6 +70,7 @@
 #include "game_code.h"
 #include "harness/call_builtin.h"
 #include "harness/game_harness.h"
+#include "harness/first_course.h"
 #include "harness/peer_session.h"
 #include "script/code.h"
 #include "script/instance.h"
@@ -1050,6 +1051,8 @@ void LanCourse() {
         PlaceMovingParts(hud, kLanMoving, 0, -2000);
         PlaceJointParts(hud, kLanJoint, 0, -5000);
     });
+    // The course's gulf asks for a build round's bridge before the cars drive off the start.
+    harness::BridgeTheFirstCoursesGulf();
 }
 
 // The slots this peer plays.

@@ -309,6 +309,8 @@ int GameHarness::Step(int frames) {
         if (clock) clock->FrameBegins();
         Run_MainStep();
         if (clock) clock->Tick();
+        if (afterEntering_ && Run_Running && Run_RoomIndex == enteredRoom_ && roomBefore_ != enteredRoom_) afterEntering_();
+        roomBefore_ = Run_RoomIndex;
         ++run;
     }
     return run;
@@ -342,6 +344,7 @@ void GameHarness::Finish() {
     if (started_) {
         started_ = false;
         beforeFrame_ = nullptr;
+        afterEntering_ = nullptr;
         // The other process of a peer test waits on this game no longer.
         if (harness::PeerClock* clock = harness::PeerClock::Current()) clock->Ended();
         Runner_EndRun();

@@ -67,6 +67,13 @@ public:
     // Runs `fn` before each frame from now until the game ends (nullptr: nothing), as test code
     // between frames: a peer test sends its frame's stamp there.
     void BeforeEachFrame(std::function<void()> fn) { beforeFrame_ = std::move(fn); }
+    // Runs `fn` after the first frame of every visit to room `room` from now until the game ends
+    // (nullptr: nothing), as test code that sets a room up the same way on every visit.
+    void AfterEnteringRoom(int room, std::function<void()> fn) {
+        enteredRoom_ = room;
+        afterEntering_ = std::move(fn);
+        roomBefore_ = -1;
+    }
     // Runs frames until the game is in room `room`, at most maxFrames; whether it is there.
     bool StepToRoom(int room, int maxFrames);
     bool Running() const;
@@ -193,6 +200,8 @@ private:
     void (*markBodies_)(const GameHarness&) = nullptr;
     static void MarkGameBodies(const GameHarness& harness);
     std::function<void()> beforeFrame_;
+    std::function<void()> afterEntering_;
+    int enteredRoom_ = -1, roomBefore_ = -1;
     RuntimeErrorHook previousHook_ = nullptr;
     RuntimeReportHook previousReportHook_ = nullptr;
 };

@@ -12,20 +12,11 @@
 #include "game/gui/draw_spy.h"
 #include "harness/call_recorder.h"
 #include "harness/console_capture.h"
+#include "harness/first_course.h"
 #include "match_walk.h"
 
 namespace title_menu_test {
 namespace {
-
-// The first course asks for building before it is finished. Where the players build nothing, the
-// test lays what build rounds would: a bridge of five 6 x 1 platforms and a 3 x 1 across the
-// course's gulf, level with its rims (from the hall's floor's end at x 1104 to the far rim at
-// x 2688).
-void BridgeTheFirstCoursesGulf() {
-    Frame frame("test", nullptr, nullptr);
-    for (double x = 1104 + 144; x < 2688; x += 288) b::instance_create_layer(x, 1800, "instances", o::obj_platform_6x1);
-    b::instance_create_layer(2688 - 72, 1800, "instances", o::obj_platform_3x1);
-}
 
 // The party page's "start game" of a race: offline the start runs here only and the set-up room
 // follows at once.
@@ -389,7 +380,7 @@ TEST_F(MatchWalk, AMatchContinuedFromSelectNextLevelHasItsHudAndShiftHeldIntoThe
             drive(0, true);
             game.KeyDown(kShift);
             shiftDown = true;
-            if (!bridged) BridgeTheFirstCoursesGulf();
+            if (!bridged) harness::BridgeTheFirstCoursesGulf();
             bridged = true;
         }
         const bool racing = Racing(2);
@@ -774,7 +765,7 @@ public:
             } else if (race && Value(game.Global(g::racestart)[pl]) == Value(1)) {
                 game.KeyTap(kEnter);
             } else if (race && round == 2 && pl == 0) {
-                if (!bridged) BridgeTheFirstCoursesGulf();
+                if (!bridged) harness::BridgeTheFirstCoursesGulf();
                 bridged = true;
                 hold = true;
             }

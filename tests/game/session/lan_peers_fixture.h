@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "harness/peer_process.h"
+#include "harness/first_course.h"
 #include "harness/peer_session.h"
 #include "session_fixture.h"
 
@@ -140,6 +141,7 @@ protected:
         std::ofstream(save->File("settings/" + preset + ".dat")) << presetJson;
         harness::AddPeerScripts(game);
         ASSERT_TRUE(game.StartWithOptionsIni(harness::LanPortIni(lanPort))) << game.Error();
+        harness::BridgeTheFirstCourseOnEveryVisit(game);
         StepToTitle(game);
         ASSERT_TRUE(MenuShows(v::mr_main));
     }
