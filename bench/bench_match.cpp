@@ -226,6 +226,9 @@ void MatchFrames(benchmark::State& state, const std::function<void()>& scene, co
             state.SkipWithError("the creation body did not make every part");
             return;
         }
+        // The course's gulf asks for a build round's bridge: without it the cars that drive off
+        // their starts fall out of the race.
+        harness::BridgeTheFirstCoursesGulf();
         if (scene) scene();
     }
     if (settle && !settle(game)) return;
