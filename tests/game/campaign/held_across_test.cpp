@@ -21,17 +21,21 @@ protected:
     int Tries() const { return Value(game.Global(g::retries)).Int(); }
     Value Selected() { return Value(Value(game.Get(o::obj_menu, v::mr_current))[5]); }
 
-    // Drives the run held on to its finish and steps 60 frames into the result page with the
-    // control still held: the selection must not move, and the page must stand. Gives the
-    // selection the page opened with.
+    // Drives the run held on to its finish and steps into the result page with the control still
+    // held, on for 60 frames past the first in which the page takes input (it takes none while its
+    // time and medal are presented): the selection must not move, and the page must stand. Gives
+    // the selection the page opened with.
     Value HeldIntoTheResultPage(const char* held) {
         EXPECT_TRUE(StepUntil([&] { return Value(game.Global(g::finished)[0]) == Value(1); }, 40 * 30)) << "the finish";
         EXPECT_TRUE(StepUntil([&] { return Count(o::obj_menu) == 1; }, 90)) << "the result page's buttons";
         const Value first = Selected();
-        for (int k = 0; k < 60 && !HasFailure(); ++k) {
+        int taking = -1;
+        for (int k = 0; k < 600 && !HasFailure() && (taking < 0 || k < taking + 60); ++k) {
             game.Step(1);
             EXPECT_EQ(Selected(), first) << "the held " << held << " moved the selection " << k << " steps into the page";
+            if (taking < 0 && game.Get(o::obj_menu, v::modal_open) == Value(0)) taking = k;
         }
+        EXPECT_GE(taking, 0) << "the page never took input";
         EXPECT_EQ(Count(o::obj_game_summary_sp), 1) << "the page stands";
         return first;
     }
