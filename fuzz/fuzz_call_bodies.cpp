@@ -199,26 +199,20 @@ std::vector<double> Players() {
     return ids;
 }
 
-// The sound emitter an instance made for itself, freed. The scenes remove much of what the calls
-// leave without its destroy event (which would make blasts, pop-ups and sounds of its own); the
-// emitter would stay behind it, one more in the audio engine's table at every call.
+// Whether an instance has a sound emitter of its own that stands.
 bool HasEmitter(const Value& id) {
     if (!b::instance_exists(id) || !b::variable_instance_exists(id, "emitter")) return false;
     Value emitter = at(id)[v::emitter];
     return (is_real(emitter) || is_int32(emitter) || is_int64(emitter)) && b::audio_emitter_exists(emitter);
 }
 
-void ForgetGivenEmitter(double id);
+void FreeGivenEmitterOf(const Value& id);
 
-void FreeEmitterOf(const Value& id) {
-    if (!HasEmitter(id)) return;
-    b::audio_emitter_free(at(id)[v::emitter]);
-    ForgetGivenEmitter(Value(id).Real());
-}
-
-// An instance removed without its destroy event, its emitter with it.
+// An instance removed without its destroy event (which would make blasts, pop-ups and sounds of
+// its own): its Clean Up event gives back the emitter it made, and the one the scene gave it goes
+// with it.
 void Discard(const Value& id) {
-    FreeEmitterOf(id);
+    FreeGivenEmitterOf(id);
     b::instance_destroy(id, false);
 }
 
@@ -620,6 +614,18 @@ void ForgetGivenEmitter(double id) {
     g_givenEmitterCount = kept;
 }
 
+// The emitter the scene gave an instance, freed and forgotten as the instance goes. The emitter an
+// instance made is its own events' to free or to hand on: freed before them, its destroy event
+// played its last sound on a freed emitter and handed the sound controller an id that the next
+// emitter made would take.
+void FreeGivenEmitterOf(const Value& id) {
+    const double n = Value(id).Real();
+    for (size_t k = 0; k < g_givenEmitterCount; ++k)
+        if (g_givenEmitters[k].id == n && b::audio_emitter_exists(g_givenEmitters[k].emitter))
+            b::audio_emitter_free(g_givenEmitters[k].emitter);
+    ForgetGivenEmitter(n);
+}
+
 void GiveBackTheEmittersOfTheGone() {
     Frame frame("fuzz", nullptr, nullptr);
     size_t kept = 0;
@@ -791,7 +797,7 @@ void ClearLevelLeftovers(const std::vector<double>& made) {
     Frame frame("fuzz", nullptr, nullptr);
     for (double id : made) {
         if (!b::instance_exists(id)) continue;
-        FreeEmitterOf(id);
+        FreeGivenEmitterOf(id);
         b::instance_destroy(id);
     }
     for (int slot : {2, 3}) global[g::player][slot] = -4;
