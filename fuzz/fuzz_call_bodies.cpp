@@ -640,6 +640,23 @@ void GiveBackTheEmittersOfTheGone() {
     g_givenEmitterCount = kept;
 }
 
+// A goo blob that bursts hands its emitter to the sound controller, whose alarm frees the listed
+// ones ten at a time once their splats may have ended; the input's sounds are stopped at its end,
+// and the emitters it handed over are freed with them rather than left for frames to come.
+void FreeHandedOverEmitters() {
+    using target::self;
+    Frame frame("fuzz", nullptr, nullptr);
+    TSL_WITH(o::obj_sound_control) {
+        Value list = self[v::destroy_emitterlist];
+        Value n = s::qs_list_size(list);
+        for (Value i = 0; i < n; ++i) {
+            Value emitter = s::qs_list_find_value(list, i);
+            if (b::audio_emitter_exists(emitter)) b::audio_emitter_free(emitter);
+        }
+        s::qs_list_clear(list);
+    }
+}
+
 // Where the level's wrecking ball stands, and the anchor the scene gives it that it hangs from.
 constexpr double kKogelAt[2] = {2400, 500};
 constexpr double kKogelAnchorAt[2] = {2400, 300};
@@ -2157,6 +2174,7 @@ void ReleaseWhatTheInputLeft() {
     KeepThePointers();
     if (Run_Room) Run_Room->RemoveDestroyedInstances();
     Audio_StopAllImmediately();
+    FreeHandedOverEmitters();
     OggPlayer_RunPasses();
     OggPlayer_Tick();
     // The messages queued for the remote debugger (room switches, surfaces made and freed) are
