@@ -229,6 +229,27 @@ void DropOrphanedPointers() {
     }
 }
 
+// The slots (0 and 1) whose helicopter stood ready without its pointer at the end of the input
+// before, and the pointers the scene's helicopters made again for such slots brought with them
+// (PickupCopter): a ready helicopter's pointer ends itself, as in play, and a helicopter made
+// again is not ready and makes its own, the scene's as the ones it was made with were.
+bool g_readyWithoutPointer[2] = {};
+int g_pointersBroughtBack = 0;
+
+void NoteTheReadyHelicopters() {
+    Frame frame("fuzz", nullptr, nullptr);
+    Value slots = global[g::player].Peek();
+    for (int slot : {0, 1}) {
+        g_readyWithoutPointer[slot] = false;
+        if (!is_array(slots) || slots.Length() <= slot) continue;
+        const Value heli = slots.Peek(slot);
+        if (!(b::instance_exists(heli) > 0.5) || !b::variable_instance_exists(heli, "s_pointer") ||
+            !b::variable_instance_exists(heli, "iamready"))
+            continue;
+        g_readyWithoutPointer[slot] = at(heli)[v::iamready] && !(b::instance_exists(Value(at(heli)[v::s_pointer])) > 0.5);
+    }
+}
+
 // A helicopter made in the build phase with the direction arrow on makes its pointer once; the
 // pointer's end step ends it while the tank game or a race is on or once its helicopter is ready.
 // The scenes play frames of both (the tanks' frame as a race), which ended the pointers of the
@@ -425,9 +446,13 @@ void PickupCopter(int slot, double x) {
     }
     global[g::playerpad][slot] = 69 + slot;
     global[g::playeruid][slot] = global[g::g_rpc_net_local_uid];
+    const double pointers = Value(b::instance_number(o::obj_pointer_shop)).Real();
     Value id = b::instance_create_layer(x, 600, "instances", o::obj_player);
     global[g::player][slot] = id;
     TSL_WITH(id) { s::scr_init_player(global[g::playerpad][slot], 2, slot); }
+    if (g_readyWithoutPointer[slot])
+        g_pointersBroughtBack += (int)(Value(b::instance_number(o::obj_pointer_shop)).Real() - pointers);
+    g_readyWithoutPointer[slot] = false;
 }
 
 // An object of a scene and where it stands: the start position a well-formed call names.
@@ -2000,11 +2025,15 @@ void TakeWhatTheSceneHolds() {
     g_held = FuzzGame_Held();
     g_heldWorld = Physics_CurrentWorld();
     g_levelEnteredAgain = g_levelEnteredAnew = false;
+    g_pointersBroughtBack = 0;
 }
 
 void KeepWhatTheSceneHolds() {
     if (g_levelEnteredAgain) return TakeWhatTheSceneHolds();
     FuzzGameHeld now = FuzzGame_Held();
+    if ((size_t)o::obj_pointer_shop.index < g_held.counts.size())
+        g_held.counts[(size_t)o::obj_pointer_shop.index] += g_pointersBroughtBack;
+    g_pointersBroughtBack = 0;
     const bool anew = g_levelEnteredAnew || Physics_CurrentWorld() != g_heldWorld;
     const std::string more = FuzzGame_MoreHeld(g_held, now, !anew);
     g_levelEnteredAnew = false;
@@ -2042,6 +2071,7 @@ void EnterTheLevel() {
     g_toolCalls = 0;
     g_collectibleCalls = 0;
     g_tanks[0] = g_tanks[1] = -4;
+    g_readyWithoutPointer[0] = g_readyWithoutPointer[1] = false;
     // A new start of the game made the audio engine's table anew.
     g_givenEmitterCount = 0;
     StandTheScenes();
@@ -2172,6 +2202,7 @@ void ReleaseWhatTheInputLeft() {
     // The pointers of helicopters the input took would end themselves in a later input's step.
     DropOrphanedPointers();
     KeepThePointers();
+    NoteTheReadyHelicopters();
     if (Run_Room) Run_Room->RemoveDestroyedInstances();
     Audio_StopAllImmediately();
     FreeHandedOverEmitters();
