@@ -199,26 +199,20 @@ std::vector<double> Players() {
     return ids;
 }
 
-// The sound emitter an instance made for itself, freed. The scenes remove much of what the calls
-// leave without its destroy event (which would make blasts, pop-ups and sounds of its own); the
-// emitter would stay behind it, one more in the audio engine's table at every call.
+// Whether an instance has a sound emitter of its own that stands.
 bool HasEmitter(const Value& id) {
     if (!b::instance_exists(id) || !b::variable_instance_exists(id, "emitter")) return false;
     Value emitter = at(id)[v::emitter];
     return (is_real(emitter) || is_int32(emitter) || is_int64(emitter)) && b::audio_emitter_exists(emitter);
 }
 
-void ForgetGivenEmitter(double id);
+void FreeGivenEmitterOf(const Value& id);
 
-void FreeEmitterOf(const Value& id) {
-    if (!HasEmitter(id)) return;
-    b::audio_emitter_free(at(id)[v::emitter]);
-    ForgetGivenEmitter(Value(id).Real());
-}
-
-// An instance removed without its destroy event, its emitter with it.
+// An instance removed without its destroy event (which would make blasts, pop-ups and sounds of
+// its own): its Clean Up event gives back the emitter it made, and the one the scene gave it goes
+// with it.
 void Discard(const Value& id) {
-    FreeEmitterOf(id);
+    FreeGivenEmitterOf(id);
     b::instance_destroy(id, false);
 }
 
@@ -232,6 +226,27 @@ void DropOrphanedPointers() {
     Frame frame("fuzz", nullptr, nullptr);
     TSL_WITH(o::obj_pointer_shop) {
         if (!b::instance_exists(target::self[v::creator])) b::instance_destroy();
+    }
+}
+
+// The slots (0 and 1) whose helicopter stood ready without its pointer at the end of the input
+// before, and the pointers the scene's helicopters made again for such slots brought with them
+// (PickupCopter): a ready helicopter's pointer ends itself, as in play, and a helicopter made
+// again is not ready and makes its own, the scene's as the ones it was made with were.
+bool g_readyWithoutPointer[2] = {};
+int g_pointersBroughtBack = 0;
+
+void NoteTheReadyHelicopters() {
+    Frame frame("fuzz", nullptr, nullptr);
+    Value slots = global[g::player].Peek();
+    for (int slot : {0, 1}) {
+        g_readyWithoutPointer[slot] = false;
+        if (!is_array(slots) || slots.Length() <= slot) continue;
+        const Value heli = slots.Peek(slot);
+        if (!(b::instance_exists(heli) > 0.5) || !b::variable_instance_exists(heli, "s_pointer") ||
+            !b::variable_instance_exists(heli, "iamready"))
+            continue;
+        g_readyWithoutPointer[slot] = at(heli)[v::iamready] && !(b::instance_exists(Value(at(heli)[v::s_pointer])) > 0.5);
     }
 }
 
@@ -431,9 +446,13 @@ void PickupCopter(int slot, double x) {
     }
     global[g::playerpad][slot] = 69 + slot;
     global[g::playeruid][slot] = global[g::g_rpc_net_local_uid];
+    const double pointers = Value(b::instance_number(o::obj_pointer_shop)).Real();
     Value id = b::instance_create_layer(x, 600, "instances", o::obj_player);
     global[g::player][slot] = id;
     TSL_WITH(id) { s::scr_init_player(global[g::playerpad][slot], 2, slot); }
+    if (g_readyWithoutPointer[slot])
+        g_pointersBroughtBack += (int)(Value(b::instance_number(o::obj_pointer_shop)).Real() - pointers);
+    g_readyWithoutPointer[slot] = false;
 }
 
 // An object of a scene and where it stands: the start position a well-formed call names.
@@ -620,6 +639,18 @@ void ForgetGivenEmitter(double id) {
     g_givenEmitterCount = kept;
 }
 
+// The emitter the scene gave an instance, freed and forgotten as the instance goes. The emitter an
+// instance made is its own events' to free or to hand on: freed before them, its destroy event
+// played its last sound on a freed emitter and handed the sound controller an id that the next
+// emitter made would take.
+void FreeGivenEmitterOf(const Value& id) {
+    const double n = Value(id).Real();
+    for (size_t k = 0; k < g_givenEmitterCount; ++k)
+        if (g_givenEmitters[k].id == n && b::audio_emitter_exists(g_givenEmitters[k].emitter))
+            b::audio_emitter_free(g_givenEmitters[k].emitter);
+    ForgetGivenEmitter(n);
+}
+
 void GiveBackTheEmittersOfTheGone() {
     Frame frame("fuzz", nullptr, nullptr);
     size_t kept = 0;
@@ -632,6 +663,23 @@ void GiveBackTheEmittersOfTheGone() {
         }
     }
     g_givenEmitterCount = kept;
+}
+
+// A goo blob that bursts hands its emitter to the sound controller, whose alarm frees the listed
+// ones ten at a time once their splats may have ended; the input's sounds are stopped at its end,
+// and the emitters it handed over are freed with them rather than left for frames to come.
+void FreeHandedOverEmitters() {
+    using target::self;
+    Frame frame("fuzz", nullptr, nullptr);
+    TSL_WITH(o::obj_sound_control) {
+        Value list = self[v::destroy_emitterlist];
+        Value n = s::qs_list_size(list);
+        for (Value i = 0; i < n; ++i) {
+            Value emitter = s::qs_list_find_value(list, i);
+            if (b::audio_emitter_exists(emitter)) b::audio_emitter_free(emitter);
+        }
+        s::qs_list_clear(list);
+    }
 }
 
 // Where the level's wrecking ball stands, and the anchor the scene gives it that it hangs from.
@@ -791,7 +839,7 @@ void ClearLevelLeftovers(const std::vector<double>& made) {
     Frame frame("fuzz", nullptr, nullptr);
     for (double id : made) {
         if (!b::instance_exists(id)) continue;
-        FreeEmitterOf(id);
+        FreeGivenEmitterOf(id);
         b::instance_destroy(id);
     }
     for (int slot : {2, 3}) global[g::player][slot] = -4;
@@ -1977,11 +2025,15 @@ void TakeWhatTheSceneHolds() {
     g_held = FuzzGame_Held();
     g_heldWorld = Physics_CurrentWorld();
     g_levelEnteredAgain = g_levelEnteredAnew = false;
+    g_pointersBroughtBack = 0;
 }
 
 void KeepWhatTheSceneHolds() {
     if (g_levelEnteredAgain) return TakeWhatTheSceneHolds();
     FuzzGameHeld now = FuzzGame_Held();
+    if ((size_t)o::obj_pointer_shop.index < g_held.counts.size())
+        g_held.counts[(size_t)o::obj_pointer_shop.index] += g_pointersBroughtBack;
+    g_pointersBroughtBack = 0;
     const bool anew = g_levelEnteredAnew || Physics_CurrentWorld() != g_heldWorld;
     const std::string more = FuzzGame_MoreHeld(g_held, now, !anew);
     g_levelEnteredAnew = false;
@@ -2019,6 +2071,7 @@ void EnterTheLevel() {
     g_toolCalls = 0;
     g_collectibleCalls = 0;
     g_tanks[0] = g_tanks[1] = -4;
+    g_readyWithoutPointer[0] = g_readyWithoutPointer[1] = false;
     // A new start of the game made the audio engine's table anew.
     g_givenEmitterCount = 0;
     StandTheScenes();
@@ -2149,8 +2202,10 @@ void ReleaseWhatTheInputLeft() {
     // The pointers of helicopters the input took would end themselves in a later input's step.
     DropOrphanedPointers();
     KeepThePointers();
+    NoteTheReadyHelicopters();
     if (Run_Room) Run_Room->RemoveDestroyedInstances();
     Audio_StopAllImmediately();
+    FreeHandedOverEmitters();
     OggPlayer_RunPasses();
     OggPlayer_Tick();
     // The messages queued for the remote debugger (room switches, surfaces made and freed) are

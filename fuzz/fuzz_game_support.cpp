@@ -11,6 +11,7 @@
 #include "assets/camera.h"
 #include "assets/particles.h"
 #include "audio/audio.h"
+#include "audio/audio_internal.h"
 #include "core/object.h"
 #include "core/options.h"
 #include "core/path.h"
@@ -125,6 +126,15 @@ int Live(const DsIndexTable<T>& table) {
     return n;
 }
 
+// A freed emitter keeps its slot and record for the next one made, and the audio engine's count
+// is of the slots holding a record: the live ones are counted here, or an emitter left alive
+// would show only once the table outgrew its highest mark.
+int SoundEmitters() {
+    int n = 0;
+    for (const AudioEmitter* e : g_Audio.emitters) n += e && e->active;
+    return n;
+}
+
 int Cameras() {
     int n = 0;
     for (int id = 0; id < CCameraManager::SlotCount(); ++id) n += CCameraManager::GetCamera(id) != nullptr;
@@ -136,7 +146,7 @@ struct Resource {
     int (*count)();
 };
 const Resource kResources[] = {
-    {"sound emitters", [] { return (int)Audio_EmitterCount(); }},
+    {"sound emitters", SoundEmitters},
     {"lists", [] { return Live(g_DsLists); }},
     {"maps", [] { return Live(g_DsMaps); }},
     {"grids", [] { return Live(g_DsGrids); }},

@@ -379,8 +379,9 @@ TEST_F(AsAPersonPlays, Level3WallJumpInAPersonsRhythmFinishesWithinBronze) {
                     down = press;
                 }
                 game.Step(1);
-                if (frames % 15 == 0) trail += " " + std::to_string(frames) + ":(" + std::to_string((int)x) + "," +
-                                               std::to_string((int)y) + ")";
+                if (frames % 15 == 0)
+                    trail.append(" ").append(std::to_string(frames) + ":(" + std::to_string((int)x) + "," +
+                                             std::to_string((int)y) + ")");
             }
             if (down) game.KeyUp(jump);
             game.KeyUp(kRightKey);
