@@ -94,6 +94,69 @@ TEST_F(Quads, AnEmptyTargetBecomesOnePixelAndStaysSo) {
     EXPECT_EQ(e.targetWidth, 1);
 }
 
+// The general writers' quads against corners and texture coordinates worked out here: each corner
+// (px, py) of the part's scaled box at X + px cos a + py sin a, Y - px sin a + py cos a; the part's
+// columns over the device texture's width and its rows over its height; a part reaching past a
+// trimmed entry's picture cut to the picture; the colours top-left, top-right, bottom-right,
+// bottom-left.
+TEST_F(Quads, GeneralQuadsTurnTheirPartAndSampleItsColumnsAndRows) {
+    std::vector<uint32_t> pixels(10 * 20, 0xffffffffu);
+    const int tall = GR_Texture_Create(10, 20, pixels.data(), (uint32_t)pixels.size() * 4);   // on 16 x 32
+    // 10 x 20 kept of a 32 x 32 picture, at (8, 16) of the 64 x 64 page.
+    const TexturePageEntry kept = Entry(8, 16, 10, 20, 0, 0, 10, 20, 32, 32);
+    struct Case {
+        const char* what;
+        bool entry;
+        float left, top, width, height, xscale, yscale, angle;
+        float boxWidth, boxHeight;   // the drawn box, scaled
+        float u0, v0, u1, v1;
+    };
+    const Case cases[] = {
+        {"a texture's part", false, 2, 4, 6, 12, 1, 1, 0, 6, 12, 2.0f / 16, 4.0f / 32, 8.0f / 16, 16.0f / 32},
+        {"the part turned and scaled", false, 2, 4, 6, 12, 2, 0.5f, 0.5f, 12, 6, 2.0f / 16, 4.0f / 32, 8.0f / 16,
+         16.0f / 32},
+        {"the whole texture a quarter turn back", false, 0, 0, 10, 20, 1, 1, -HALF_PI, 10, 20, 0, 0, 10.0f / 16,
+         20.0f / 32},
+        {"an entry's part inside its picture, turned", true, 2, 4, 5, 6, 1, 1, 2.5f, 5, 6, 10.0f / 64, 20.0f / 64,
+         15.0f / 64, 26.0f / 64},
+        {"an entry's part past its picture", true, 0, 0, 30, 30, 1, 1, 0, 10, 20, 8.0f / 64, 16.0f / 64, 18.0f / 64,
+         36.0f / 64},
+        {"the same turned and scaled", true, 0, 0, 30, 30, 0.5f, 2, 1.0f, 5, 40, 8.0f / 64, 16.0f / 64, 18.0f / 64,
+         36.0f / 64},
+    };
+    const uint32_t colours[4] = {0x102030, 0x405060, 0x708090, 0xa0b0c0};
+    const float X = 100, Y = 50;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        display.Clear();
+        TexturePageEntry e = kept;
+        if (c.entry)
+            ASSERT_TRUE(GR_PageEntry_DrawGeneral(&e, c.left, c.top, c.width, c.height, X, Y, c.xscale, c.yscale,
+                                                 c.angle, colours[0], colours[1], colours[2], colours[3], 1));
+        else
+            ASSERT_TRUE(GR_Texture_DrawGeneral(tall, c.left, c.top, c.width, c.height, X, Y, c.xscale, c.yscale,
+                                               c.angle, colours[0], colours[1], colours[2], colours[3], 1));
+        std::vector<VertexTextured> v = Written();
+        ASSERT_EQ(v.size(), 6u);
+        const double s = std::sin((double)c.angle), co = std::cos((double)c.angle);
+        const double px[4] = {0, c.boxWidth, c.boxWidth, 0}, py[4] = {0, 0, c.boxHeight, c.boxHeight};
+        const int vertexOf[4] = {0, 1, 2, 4};
+        const char* corner[4] = {"top-left", "top-right", "bottom-right", "bottom-left"};
+        for (int i = 0; i < 4; ++i) {
+            const VertexTextured& w = v[(size_t)vertexOf[i]];
+            EXPECT_NEAR(w.x, X + px[i] * co + py[i] * s, 1e-3) << corner[i];
+            EXPECT_NEAR(w.y, Y - px[i] * s + py[i] * co, 1e-3) << corner[i];
+            EXPECT_EQ(w.colour, 0xff000000u | colours[i]) << corner[i];
+        }
+        EXPECT_FLOAT_EQ(v[0].u, c.u0);
+        EXPECT_FLOAT_EQ(v[0].v, c.v0);
+        EXPECT_FLOAT_EQ(v[2].u, c.u1);
+        EXPECT_FLOAT_EQ(v[2].v, c.v1);
+        EXPECT_FLOAT_EQ(v[4].u, c.u0) << "bottom-left";
+        EXPECT_FLOAT_EQ(v[4].v, c.v1) << "bottom-left";
+    }
+}
+
 TEST_F(Quads, TiledTexturesStartAtTheFirstColumnReachingTheRegion) {
     std::vector<uint32_t> pixels(16 * 16, 0xffffffffu);
     int t = GR_Texture_Create(16, 16, pixels.data(), (uint32_t)pixels.size() * 4);

@@ -419,6 +419,38 @@ TEST(FontTable, SpriteFontsAndTheTable) {
     EXPECT_TRUE(errors.Reported("trying to get texture from non-existing font")) << errors.reported;
 }
 
+// A proportional sprite font's glyphs, drawn scaled and turned with one colour or in gradients,
+// each start where the glyphs before it end: their shifts (a separation of 1 beside 3 and 4
+// visible columns), scaled by the x scale, along the turned line from the text's place.
+TEST(FontTable, SpriteFontGlyphsDrawnTransformedFollowEachOther) {
+    DrawingDisplay display(256, 256);
+    std::vector<std::vector<uint32_t>> frames;
+    for (int i = 0; i < 3; ++i) frames.push_back(Picture(8, 10, [i](int x, int) { return x <= 2 + i ? 0xffffffffu : 0u; }));
+    LoadedAssets assets{{SpriteWithPictures("spr_glyphs", 8, 10, frames)}};
+    struct TextState {
+        ~TextState() { Text_Shutdown(); }
+    } state;
+    Text_SetFont(Font_AddSpriteExt(0, "ABC", true, 1));
+    Text_SetHAlign(0);
+    Text_SetVAlign(0);
+    const float X = 100, Y = 120, xscale = 2;
+    const float pens[3] = {0, 4 * xscale, (4 + 5) * xscale};
+    for (bool gradient : {false, true})
+        for (float angle : {0.0f, 90.0f, 30.0f}) {
+            SCOPED_TRACE(std::string(gradient ? "in gradients" : "one colour") + " at " + std::to_string(angle));
+            display.Clear();
+            if (gradient) Text_DrawTransformedColour(X, Y, "ABC", -1, -1, xscale, 1, angle, 0xFF, 0xFF00, 0xFF00, 0xFF, 1);
+            else Text_DrawTransformed(X, Y, "ABC", -1, -1, xscale, 1, angle);
+            std::vector<DrawnQuad> quads = TexturedQuads(display);
+            ASSERT_EQ(quads.size(), 3u);
+            const double a = angle * M_PI / 180;
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_NEAR(quads[(size_t)k].x, X + pens[k] * std::cos(a), 1e-3) << "glyph " << k;
+                EXPECT_NEAR(quads[(size_t)k].y, Y - pens[k] * std::sin(a), 1e-3) << "glyph " << k;
+            }
+        }
+}
+
 struct FreeTypeFonts : testing::Test {
     DrawingDisplay display;
     TempSaveArea area;

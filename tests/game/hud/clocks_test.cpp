@@ -191,30 +191,41 @@ TEST_F(Clocks, TheRaceClock) {
 // language whose fonts are added at run time each would come onto its font's glyph page in the race
 // frame that first shows it; the controller's first interface drawing, before the race, lays them
 // all down instead, in each of the three fonts of the font animation: the race's frames put no
-// glyph on a page.
+// glyph on a page. So in a second game in the same process, whose added fonts take the numbers the
+// first game's had but come with glyph pages of their own.
 TEST_F(Clocks, TheRaceClocksDigitsAreOnTheGlyphPagesBeforeTheRace) {
-    const Value locfile = global[g::locfile], fntid = global[g::fntid];
-    global[g::locfile] = "localization/Russian.ini";
-    s::loc_check_font();
-    ASSERT_NE(Value(global[g::fnt][0]), Value(0)) << "the Russian fonts are added at run time";
-    Phase(1, 0, 45);
-    (void)Screen();
-    const int64_t before = Font_RasterisedGlyphCount();
-    struct Reading {
-        double mins, secs, msecs, turntime;
-    };
-    for (int phase = 0; phase < 3; ++phase) {
-        global[g::fntid] = phase;
-        for (const Reading& r : {Reading{12, 34, 56, 87}, Reading{1, 7, 8, 90}, Reading{0, 59, 9, 23}}) {
-            Phase(0, 1, r.turntime);
-            RaceTime(r.mins, r.secs, r.msecs);
-            EXPECT_FALSE(Screen().empty());
+    for (int played = 0; played < 2; ++played) {
+        SCOPED_TRACE(played ? "the second game" : "the first game");
+        if (played) {
+            // The game ended and another started as the fixture starts its first.
+            TearDown();
+            game.Finish();
+            SetUp();
+            if (HasFatalFailure()) return;
         }
+        const Value locfile = global[g::locfile], fntid = global[g::fntid];
+        global[g::locfile] = "localization/Russian.ini";
+        s::loc_check_font();
+        ASSERT_NE(Value(global[g::fnt][0]), Value(0)) << "the Russian fonts are added at run time";
+        Phase(1, 0, 45);
+        (void)Screen();
+        const int64_t before = Font_RasterisedGlyphCount();
+        struct Reading {
+            double mins, secs, msecs, turntime;
+        };
+        for (int phase = 0; phase < 3; ++phase) {
+            global[g::fntid] = phase;
+            for (const Reading& r : {Reading{12, 34, 56, 87}, Reading{1, 7, 8, 90}, Reading{0, 59, 9, 23}}) {
+                Phase(0, 1, r.turntime);
+                RaceTime(r.mins, r.secs, r.msecs);
+                EXPECT_FALSE(Screen().empty());
+            }
+        }
+        EXPECT_EQ(Font_RasterisedGlyphCount() - before, 0) << "glyphs put on a page by the race's clocks";
+        global[g::fntid] = fntid;
+        global[g::locfile] = locfile;
+        s::loc_check_font();
     }
-    EXPECT_EQ(Font_RasterisedGlyphCount() - before, 0) << "glyphs put on a page by the race's clocks";
-    global[g::fntid] = fntid;
-    global[g::locfile] = locfile;
-    s::loc_check_font();
 }
 
 // The tank battle's clock in the race clock's place without the race time: white down to 11
