@@ -20,18 +20,33 @@ constexpr double kPad = -1, kKeys = -2;
 
 enum DrawControl { kConsole = 0, kPadAndKeys = 1, kKeysOnly = 2 };
 
+// The keyboard turns the barrel with the menu's left and right keys alone: their two caps, not
+// the menu-right prompt, which stands for all four menu directions.
+void AimKeys(const Value& x, const Value& y) {
+    Value advance = prompts::DrawKeyCapFrom(x, y, global[g::kb_key_uileft], kPromptSize);
+    prompts::DrawKeyCapFrom(x + advance, y, global[g::kb_key_uiright], kPromptSize);
+}
+
+Value AimKeysWidth() {
+    return prompts::KeyCapAdvance(global[g::kb_key_uileft]) + prompts::KeyCapAdvance(global[g::kb_key_uiright]);
+}
+
 // The prompts after a label whose right end lies `labelEnd`: the gamepad's first, the keyboard's
 // under it when both are in use. Each stands from its x, a pad's glyph as well as a key cap: a
 // pad's drawn about the point 12 past the label covered the label's end.
-void Prompts(int layout, const Value& labelEnd, const Value& y, const Value& pad, const Value& key) {
+void Prompts(int layout, const Value& labelEnd, const Value& y, const Value& pad, const Value& key, bool aim) {
     Value k = labelEnd + kGap;
+    auto keys = [&](const Value& x, const Value& at) {
+        if (aim) AimKeys(x, at);
+        else prompts::DrawFrom(x, at, pad, key, kKeys, kPromptSize);
+    };
     if (layout == kKeysOnly) {
-        prompts::DrawFrom(k, y, pad, key, kKeys, kPromptSize);
+        keys(k, y);
         return;
     }
     prompts::DrawFrom(k, y, pad, key, kPad, kPromptSize);
     Value padCentre = k + b::sprite_get_width(global[g::gpbtn][global[g::fntid]]) / 2;
-    if (layout == kPadAndKeys) prompts::DrawFrom(padCentre + kSecondX, y + kSecondY, pad, key, kKeys, kPromptSize);
+    if (layout == kPadAndKeys) keys(padCentre + kSecondX, y + kSecondY);
 }
 
 }  // namespace
@@ -52,8 +67,9 @@ TSL_SCRIPT(scr_tankgame_control_help) {
     // normal font, while the label is drawn at the prompt size: the prompts follow the drawn width.
     b::draw_set_font(global[g::fnt][global[g::fntid]]);
     Value w = b::string_width(aim);
+    // Off the console the line is set back by half the keyboard's two caps and the gap before them.
     Value offset = console ? kGap + 2 * s::key_width(global[g::gp_key_select_prev], global[g::kb_key_uiright], 0, 2)
-                           : (s::key_width(global[g::gp_axis_uihor], global[g::kb_key_uiright], 0, 2) + kGap) / 2;
+                           : (AimKeysWidth() + kGap) / 2;
     Value lx = x - w - offset;
     Value d = s::draw_text_outline_ext_a(lx, y, aim, 2, kWhite, 1, valign, 1);
     if (layout == kConsole) {
@@ -65,7 +81,7 @@ TSL_SCRIPT(scr_tankgame_control_help) {
         prompts::DrawFrom(k + p + joint, y, global[g::gp_key_select_next], global[g::kb_key_uiright], kPad,
                           kPromptSize);
     } else {
-        Prompts(layout, lx + d / 2, y, global[g::gp_axis_uihor], global[g::kb_key_uiright]);
+        Prompts(layout, lx + d / 2, y, global[g::gp_axis_uihor], global[g::kb_key_uiright], true);
     }
 
     // The shoot line starts right of the centre, as far out as its label and prompt are wide.
@@ -73,6 +89,6 @@ TSL_SCRIPT(scr_tankgame_control_help) {
     w = b::string_width(shoot);
     Value sx = x + w + s::key_width(global[g::gp_key_tankshoot], global[g::kb_key_tankshoot], 0, 2) + kGap;
     d = s::draw_text_outline_ext_a(sx, y, shoot, 2, kWhite, 1, valign, 1);
-    Prompts(layout, sx + d / 2, y, global[g::gp_key_tankshoot], global[g::kb_key_tankshoot]);
+    Prompts(layout, sx + d / 2, y, global[g::gp_key_tankshoot], global[g::kb_key_tankshoot], false);
     return 0;
 }

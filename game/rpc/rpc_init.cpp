@@ -166,6 +166,7 @@ TSL_SCRIPT(rpc_init) {
     global[g::g_rpc_script_args] = b::ds_map_create();
     global[g::g_rpc_script_buffer_type] = 3;
     global[g::g_rpc_adapter_tcp_host_skt] = -1;
+    global[g::g_rpc_net_host_port] = 0;
     global[g::g_rpc_adapter_tcp_acceptor] = -1;
     global[g::g_rpc_adapter_tcp_clients] = b::ds_map_create();
     global[g::g_rpc_adapter_udp_socket] = -1;

@@ -331,6 +331,8 @@ TSL_SCRIPT(rpc_net_host) {
     global[g::g_rpc_net_is_active] = 1;
     global[g::g_rpc_net_is_creating] = 1;
     global[g::g_rpc_net_is_server] = 1;
+    // Kept for the notice of a host that cannot start: it names the port that was taken.
+    global[g::g_rpc_net_host_port] = port;
     AdapterCall(5, port);
     return 0;
 }

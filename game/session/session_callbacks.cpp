@@ -43,8 +43,20 @@ void ShowFailurePage() {
 
 }  // namespace
 
+// A port another program holds is the player's to act on (close that program, or give the game
+// another port in options.ini), so the notice says so in words; other statuses show their names.
 TSL_SCRIPT(__lf_obj_net_control_create_2) {
-    if (args[0] != 0) FailureNotice(self, v::hosting_failed, args[0]);
+    if (args[0] == 0) return 0;
+    if (args[0] != 3) {
+        FailureNotice(self, v::hosting_failed, args[0]);
+        return 0;
+    }
+    Value detail = s::loc("netpopup", "port taken", "port") + Value(" ") + b::string(global[g::g_rpc_net_host_port]) +
+                   Value(" ") + s::loc("netpopup", "in use", "is already in use on this machine");
+    TSL_WITH(o::obj_net_control) {
+        self[v::popup] = 1;
+        self[v::popup_message] = self[v::hosting_failed] + detail;
+    }
     return 0;
 }
 

@@ -101,7 +101,7 @@ TEST_F(PromptGlyphs, EachGlyphStandsClearOfTheTextsOnEveryDevice) {
              b::instance_destroy(sign);
              at(heli)[v::shop] = 0;
          }},
-        {"the tank join screen's aim and shoot lines", {"Aim canon:", "Shoot:"}, {2, 4, 4},
+        {"the tank join screen's aim and shoot lines", {"Aim canon:", "Shoot:"}, {3, 5, 5},
          [&] { TSL_WITH(control) { s::scr_tankgame_control_help(); } }},
         {"the tutorials' hold prompt", {"Hold"}, {1, 1, 1},
          [&] { tutorials::HoldPrompt(kCentreX, 400, global[g::gp_key_cardone], global[g::kb_key_cardone],

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "controls/prompts.h"
+#include "game/gui/drawn_boxes.h"
 #include "game/course/join_room.h"
 #include "tank_draw_records.h"
 #include "tank_language.h"
@@ -100,11 +101,22 @@ void ExpectedHelp(const char* aim, const char* shoot, bool pads, double valign) 
     const Value shotPad = global[g::gp_key_tankshoot], shotKey = global[g::kb_key_tankshoot];
     const double device = pads ? -1 : -2;
 
+    // The keyboard turns the barrel with the menu's left and right keys: a cap each.
+    const Value left = global[g::kb_key_uileft];
+    auto aimKeys = [&](const Value& x, const Value& y) {
+        prompts::DrawKeyCapFrom(x, y, left, 2);
+        prompts::DrawKeyCapFrom(x + prompts::KeyCapAdvance(left), y, uiKey, 2);
+    };
     b::draw_set_font(global[g::fnt][global[g::fntid]]);
-    Value aimLeft = Value(kCentreX) - b::string_width(aim) - (s::key_width(uiPad, uiKey, 0, 2) + 12) / 2;
+    Value keysWidth = prompts::KeyCapAdvance(left) + prompts::KeyCapAdvance(uiKey);
+    Value aimLeft = Value(kCentreX) - b::string_width(aim) - (keysWidth + 12) / 2;
     Value aimEnd = aimLeft + s::draw_text_outline_ext_a(aimLeft, kHelpY, aim, 2, kWhite, 1, valign, 1) / 2;
-    prompts::DrawFrom(aimEnd + 12, kHelpY, uiPad, uiKey, device, 2);
-    if (pads) prompts::DrawFrom(aimEnd + 80, kHelpY + 30, uiPad, uiKey, -2, 2);
+    if (pads) {
+        prompts::DrawFrom(aimEnd + 12, kHelpY, uiPad, uiKey, device, 2);
+        aimKeys(aimEnd + 80, kHelpY + 30);
+    } else {
+        aimKeys(aimEnd + 12, kHelpY);
+    }
 
     b::draw_set_font(global[g::fnt][global[g::fntid]]);
     Value shootX = Value(kCentreX) + b::string_width(shoot) + s::key_width(shotPad, shotKey, 0, 2) + 12;
@@ -150,6 +162,63 @@ TEST_F(TankJoinScreen, TheControlLinesFollowTheGamepads) {
         std::vector<uint8_t> other = Drawn([&] { ExpectedHelp(c.aim, c.shoot, c.gamepads == 0, c.valign); });
         EXPECT_FALSE(other == help) << c.what;
     }
+}
+
+// The keyboard's aim prompt names the two keys that turn the barrel, the menu's left and right,
+// whatever they are bound to: no arrow-keys glyph (all four arrows) and no up or down key.
+TEST_F(TankJoinScreen, TheKeyboardsAimPromptShowsTheTwoKeysThatTurnTheBarrel) {
+    Language language("playerspawn_new", {});
+    constexpr double kKeyCap = 494, kArrows = 495;
+    const Value left = global[g::kb_key_uileft], right = global[g::kb_key_uiright];
+    const Value up = global[g::kb_key_uiup], down = global[g::kb_key_uidown];
+    struct Case {
+        const char* what;
+        double gamepads;
+        double left, right, up, down;
+        std::vector<std::string> caps;   // the aim line's caps, left to right
+    };
+    const Case cases[] = {
+        {"the arrow keys, keyboard only", 0, 37, 39, 38, 40, {"Left", "Right"}},
+        {"the arrow keys under a pad's stick", 1, 37, 39, 38, 40, {"Left", "Right"}},
+        {"remapped to J and L", 0, 74, 76, 73, 75, {"J", "L"}},
+    };
+    for (const Case& c : cases) {
+        global[g::kb_key_uileft] = c.left;
+        global[g::kb_key_uiright] = c.right;
+        global[g::kb_key_uiup] = c.up;
+        global[g::kb_key_uidown] = c.down;
+        at(spawn)[v::gpcount] = c.gamepads;
+        std::vector<gui_test::DrawnBox> caps, texts, arrows;
+        {
+            gui_test::DrawnBoxes drawn;
+            TSL_WITH(spawn) { s::scr_tankgame_control_help(); }
+            caps = drawn.SpritesOf({kKeyCap});
+            arrows = drawn.SpritesOf({kArrows});
+            texts = drawn.Texts();
+        }
+        EXPECT_TRUE(arrows.empty()) << c.what << ": the four arrows' glyph";
+
+        // The aim line's caps lie left of the shoot label, the shoot line's right of it.
+        double shootLeft = kCentreX * 2;
+        for (const gui_test::DrawnBox& t : texts)
+            if (t.text == "Shoot:") shootLeft = t.left;
+        std::vector<std::string> aimCaps;
+        for (const gui_test::DrawnBox& cap : caps) {
+            if (cap.right >= shootLeft) continue;
+            std::string label;
+            for (const gui_test::DrawnBox& t : texts)
+                if ((t.left + t.right) / 2 > cap.left && (t.left + t.right) / 2 < cap.right && t.Meets(cap))
+                    label = t.text;
+            aimCaps.push_back(label);
+        }
+        EXPECT_EQ(aimCaps, c.caps) << c.what;
+        for (size_t i = 1; i < caps.size(); ++i)
+            EXPECT_FALSE(caps[i].Meets(caps[i - 1], 1)) << c.what << ": caps " << i - 1 << " and " << i << " overlap";
+    }
+    global[g::kb_key_uileft] = left;
+    global[g::kb_key_uiright] = right;
+    global[g::kb_key_uiup] = up;
+    global[g::kb_key_uidown] = down;
 }
 
 // The join point in the tank game: the banner over the empty slots, one for every device still

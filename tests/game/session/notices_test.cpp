@@ -49,8 +49,10 @@ TEST_F(Notices, FailuresNameTheirStatusAndResultsOfZeroSayNothing) {
          1, "Failed to join: the match has already started"},
         {"no connection to the host", [&] { s::rpc_net_join("S", 0), s::rpc_adapter_connected_to_server(2, "S"); },
          1, "Failed to join: no_network"},
-        {"the port is taken", [&] { s::rpc_net_host(0), s::rpc_adapter_server_created(3); }, 1,
-         "Failed to host: port_taken"},
+        {"the port is taken", [&] { s::rpc_net_host(5400), s::rpc_adapter_server_created(3); }, 1,
+         "Failed to host: port 5400 is already in use on this machine"},
+        {"no network to host on", [&] { s::rpc_net_host(5400), s::rpc_adapter_server_created(2); }, 1,
+         "Failed to host: no_network"},
         {"the host accepts", [&] { Join(); }, 0, "earlier"},
         {"hosting starts", [&] { s::rpc_net_host(0), s::rpc_adapter_server_created(0); }, 0, "earlier"},
     };

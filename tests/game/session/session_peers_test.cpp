@@ -452,7 +452,9 @@ TEST_F(LanLobby, HostingOnATakenPortShowsTheFailurePage) {
     EXPECT_EQ(game.Get(MenuHost(), v::y), Value(0));
     EXPECT_EQ(b::layer_get_name(at(MenuHost())[v::layer]), Value("instances"));
     game.Step(1);
-    EXPECT_EQ(MenuItems(), (std::vector<std::string>{"header:Failed to host: port_taken", "button:Main menu"}));
+    const std::string refusal =
+        "header:Failed to host: port " + std::to_string(ntohs(addr.sin_port)) + " is already in use on this machine";
+    EXPECT_EQ(MenuItems(), (std::vector<std::string>{refusal, "button:Main menu"}));
 
     const Value net = Net();
     Press(game, kAccept);
