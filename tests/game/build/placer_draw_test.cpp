@@ -1,8 +1,11 @@
 // The placer's ghost as its draw event draws it: the part's sprite tinted free or blocked, the
 // aeroplane mirrored rather than turned, the hand and the saw in their own colours, the wand's
 // stars, and nothing for a ready player or an empty hand.
+#include <cmath>
 #include <memory>
 
+#include "graphics/draw_state.h"
+#include "harness/builtin_spy.h"
 #include "placer_room.h"
 
 namespace build_test {
@@ -137,6 +140,87 @@ TEST_F(PlacerDraw, NothingForAReadyPlayerOrAnEmptyHand) {
     at(placer)[v::partchosen] = 1;
     at(placer)[v::cat] = 99;
     EXPECT_TRUE(Draw().empty());
+}
+
+// The outline's lines with the drawing alpha each met: the tint alone cannot tell a translucent
+// line from an opaque one.
+struct OutlineLine {
+    double x1, y1, x2, y2, width, colour1, colour2;
+    float alpha;
+};
+
+class OutlineSpy {
+public:
+    OutlineSpy() {
+        Instance() = this;
+        original_ = TakeOverBuiltin("draw_line_width_color", &Trampoline);
+        EXPECT_NE(original_, nullptr);
+    }
+    ~OutlineSpy() {
+        Function_TakeOver("draw_line_width_color", original_);
+        Instance() = nullptr;
+    }
+    OutlineSpy(const OutlineSpy&) = delete;
+    OutlineSpy& operator=(const OutlineSpy&) = delete;
+    std::vector<OutlineLine> lines;
+
+private:
+    static OutlineSpy*& Instance() {
+        static OutlineSpy* spy = nullptr;
+        return spy;
+    }
+    static void Trampoline(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args) {
+        OutlineSpy* spy = Instance();
+        OutlineLine line{};
+        double* fields[] = {&line.x1, &line.y1, &line.x2, &line.y2, &line.width, &line.colour1, &line.colour2};
+        for (int i = 0; i < argc && i < 7; ++i) *fields[i] = Value(args[i]).Real();
+        line.alpha = std::round(Draw_GetAlpha() * 100.0f) / 100.0f;
+        spy->lines.push_back(line);
+        spy->original_(result, self, other, argc, args);
+    }
+    BuiltinFunction original_ = nullptr;
+};
+
+// The ghost's outline is its word on the place over any backdrop: a picture at 0.7 takes a strong
+// sky's colour (an accepted part over magenta read as refused), so the four lines round the mask's
+// box are drawn opaque, in the tint the placer gave: free over open air, blocked over a part
+// already there, and the aeroplane's the same.
+TEST_F(PlacerDraw, TheOutlineIsOpaqueInTheTintFreeOrBlocked) {
+    const double free = Value(global[g::colour][3]).Real(), blocked = Value(global[g::colour][2]).Real();
+    struct Case {
+        const char* what;
+        int cat, part;
+        bool overAPart;
+        double tint;
+    } cases[] = {
+        {"a ramp over open air", 1, 1, false, free},
+        {"a ramp over a platform", 1, 1, true, blocked},
+        {"the aeroplane over open air", 2, 0, false, free},
+        {"the aeroplane over a platform", 2, 0, true, blocked},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Hold(c.cat, c.part);
+        Value under = c.overAPart ? b::instance_create_layer(1128, 480, "instances", o::obj_platform_1x1) : Value(-4);
+        Frames(2);
+        ASSERT_EQ(Value(at(placer)[v::col]).Real(), c.tint) << "the placer's word on the place";
+        b::draw_set_alpha(0.3);
+        OutlineSpy spy;
+        Perform(placer, 8, 0);
+        ASSERT_EQ(spy.lines.size(), 4u);
+        auto edge = [&](VarId var) { return Value(at(placer)[var]).Real(); };
+        const double l = edge(v::bbox_left), t = edge(v::bbox_top), r = edge(v::bbox_right), bt = edge(v::bbox_bottom);
+        for (const OutlineLine& line : spy.lines) {
+            EXPECT_EQ(line.alpha, 1.0f) << "opaque, whatever alpha the draw met";
+            EXPECT_EQ(line.colour1, c.tint);
+            EXPECT_EQ(line.colour2, c.tint);
+            EXPECT_GT(line.width, 1) << "wide enough to read at the build view's scale";
+            for (double x : {line.x1, line.x2}) EXPECT_TRUE(x == l || x == r) << x;
+            for (double y : {line.y1, line.y2}) EXPECT_TRUE(y == t || y == bt) << y;
+        }
+        if (c.overAPart) b::instance_destroy(under);
+        b::draw_set_alpha(1);
+    }
 }
 
 }  // namespace

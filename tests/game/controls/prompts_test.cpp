@@ -361,5 +361,60 @@ TEST_F(KeyButton, HoverClickAndVisibility) {
     EXPECT_EQ(s::draw_key_button(500, 200, 65, 1, false, false), Value(0)) << "the press is away from the cap";
 }
 
+
+// A language whose key names are longer than the remap pages' caps (a cap of seven letters leaves a
+// label 128 of its 140 pixels): each such label is drawn smaller, as large as the cap leaves room
+// for and no larger, on the face's middle; a name that fits is drawn as it is.
+TEST_F(KeyButton, ALabelWiderThanItsCapIsDrawnSmallerToFitIt) {
+    Write("long_key_names.ini",
+          "[input]\nkeyspace=\"Leertaste\"\nkey_enter=\"Eingabetaste\"\nkeybackspc=\"Rueckschritt\"\n"
+          "keypagedown=\"Bild abwaerts\"\nkeyalt=\"Alt\"\n[input_update]\nmousescroll=\"Mausrad drehen\"\n");
+    const Value locfile = global[g::locfile];
+    global[g::locfile] = "long_key_names.ini";
+    s::loc_reload();
+    global[g::mouse_gui_x] = -500;
+    global[g::mouse_gui_y] = -500;
+    constexpr double kCap = 140, kRoom = 128;
+    struct Case {
+        Value code;
+        const char* text;
+        bool wider;   // than the room the cap leaves
+    };
+    const Case cases[] = {
+        {32, "LEERTASTE", true},      {13, "EINGABETASTE", true},     {8, "RUECKSCHRITT", true},
+        {34, "BILD ABWAERTS", true},  {"m_scroll", "MAUSRAD DREHEN", true}, {18, "ALT", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        spy->Clear();
+        s::draw_key_button(500, 200, c.code, 1, false, false);
+        auto sprites = Sprites();
+        ASSERT_EQ(sprites.size(), 1u);
+        ASSERT_EQ(sprites[0].Arg(1), 7) << "a cap of seven letters";
+        ASSERT_EQ(sprites[0].Arg(2), 500 - kCap / 2);
+        auto plain = spy->Of("draw_text"), smaller = spy->Of("draw_text_transformed_color");
+        ASSERT_EQ(plain.size() + smaller.size(), 1u);
+        const DrawCall& label = plain.empty() ? smaller[0] : plain[0];
+        EXPECT_EQ(label.Text(2), c.text);
+        const int font = b::draw_get_font().Int();
+        b::draw_set_font(label.font);
+        const double width = b::string_width(c.text).Real();
+        b::draw_set_font(font);
+        ASSERT_EQ(width > kRoom, c.wider) << width << " pixels at full size";
+        EXPECT_EQ(plain.empty(), c.wider) << "drawn smaller only when wider than the cap leaves room for";
+        if (plain.empty() != c.wider || !c.wider) continue;
+        const double scale = label.Arg(3);
+        EXPECT_EQ(label.Arg(4), scale) << "shrunk alike both ways";
+        EXPECT_LE(width * scale, kRoom + 1e-6) << "within the cap: " << width * scale << " pixels";
+        EXPECT_GE(width * scale, kRoom - 1) << "as large as the cap leaves room for";
+        EXPECT_EQ(label.Arg(0), 500) << "on the cap's middle";
+        EXPECT_EQ(label.Arg(1), 216);
+        EXPECT_EQ(label.halign, 1);
+        EXPECT_EQ(label.valign, 1);
+    }
+    global[g::locfile] = locfile;
+    s::loc_reload();
+}
+
 }  // namespace
 }  // namespace controls_test

@@ -5,6 +5,7 @@
 #include <SDL2/SDL_gamecontroller.h>
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -1434,6 +1435,77 @@ TEST_F(KeysOnly, TheLanAddressTypedIsOfferedAfterTheLobbyAMatchAndARestart) {
         toTheTitle();
         if (HasFatalFailure()) return;
         EXPECT_EQ(visit(), "") << "none offered for " << bad.size() << " characters";
+    }
+}
+
+
+// Addresses of every length the LAN page's field takes, typed there by the keys: an IPv4 address,
+// a host name of twenty characters, a full IPv6 address and a name of fifty, the field's limit
+// (typed on past it, the field keeps fifty). Each is offered again on the next visit and over a
+// restart of the game, from the save area's settings. The field shows its text in capitals, and
+// one typed to its limit is kept so (a host name and an IPv6 address are the same in either case):
+// the addresses are compared as the field shows them.
+TEST_F(KeysOnly, AnAddressOfAnyLengthTheFieldTakesIsOfferedOnTheNextVisitAndAfterARestart) {
+    const std::string ini = harness::LanPortIni(harness::FreeTcpPort());
+    Start(true, false, ini);
+    if (HasFatalFailure()) return;
+    auto visit = [&]() -> std::string {
+        if (Shows(v::mr_main)) ChooseAside(IndexOf("button", "multiplayer"));
+        if (HasFatalFailure() || !Shows(v::mr_multiplayer)) return "(no multiplayer page)";
+        ChooseAside(IndexOf("button", "LAN"));
+        if (HasFatalFailure() || !Shows(v::mr_lan)) return "(no LAN page)";
+        return Value(Items()[IndexOf("field", "host address:")].args[1]).Text();
+    };
+    auto toTheTitle = [&] {
+        for (int k = 0; k < 60 && !(game.Global(g::room) == Value(1) && Command_InstanceNumber(o::obj_menu.index) == 1); ++k)
+            game.Step(1);
+        ASSERT_EQ(game.Global(g::room), Value(1));
+        game.Step(2);
+        ASSERT_TRUE(Shows(v::mr_main));
+    };
+    auto shown = [](std::string text) {
+        for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return text;
+    };
+    const std::string fifty = "build-machine-7.back-office.example-network.lan.uk";
+    ASSERT_EQ(fifty.size(), 50u);
+    struct Case {
+        std::string typed, kept;
+    };
+    const Case cases[] = {
+        {"192.168.1.20", "192.168.1.20"},
+        {"lan-host.example.org", "lan-host.example.org"},
+        {"2001:0db8:85a3:0000:0000:8a2e:0370:7334", "2001:0db8:85a3:0000:0000:8a2e:0370:7334"},
+        {fifty, fifty},
+        {fifty + ".more", fifty},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.typed.size()) + " characters typed: " + c.typed);
+        visit();
+        if (HasFatalFailure()) return;
+        Press(kAccept);
+        ASSERT_EQ(Entry(), Value(1)) << "Return opens the field";
+        game.Type(c.typed);
+        game.Step(2);
+        Press(kAccept);
+        ASSERT_EQ(Entry(), Value(0));
+        ASSERT_EQ(shown(Value(Var(v::lan_address)).Text()), shown(c.kept)) << "the field took it";
+        MouseAside();
+        Press(kBack);
+        Press(kBack);
+        ASSERT_TRUE(Shows(v::mr_main));
+        EXPECT_EQ(shown(visit()), shown(c.kept)) << "on the next visit";
+        MouseAside();
+        Press(kBack);
+        Press(kBack);
+        game.Finish();
+        ASSERT_TRUE(game.StartWithOptionsIni(ini)) << game.Error();
+        toTheTitle();
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(shown(visit()), shown(c.kept)) << "over a restart";
+        MouseAside();
+        Press(kBack);
+        Press(kBack);
     }
 }
 

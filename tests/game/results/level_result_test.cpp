@@ -440,5 +440,82 @@ TEST_F(LevelResult, FailedWriteKeepsTheOldFile) {
     rmdir(files.Path("savegames/save.dat.tmp").c_str());
 }
 
+
+// Every control that leaves the result page, pressed once while the medal pops in (one step after
+// the page comes up, and again in the last step before the panel): the page stands, on its own
+// screen, until the panel with the time and the medal is drawn; pressed once after that, the same
+// control takes the player back to the map. The page's own keys wait as its buttons do: the pad's
+// third face button and the way back (Escape, the pad's back) as well as Return and the pad's
+// accept on CONTINUE.
+struct Leave {
+    const char* what;
+    bool pad;
+    int code;   // a key, or for a pad the global naming its button (0: the third face button)
+};
+
+void PrintTo(const Leave& l, std::ostream* os) { *os << l.what; }
+
+const Leave kLeaves[] = {
+    {"Return", false, 13},
+    {"Escape", false, 27},
+    {"the pad's accept", true, 1},
+    {"the pad's back", true, 2},
+    {"the pad's third face button", true, 0},
+};
+
+class LevelResultLeft : public LevelResult, public ::testing::WithParamInterface<Leave> {
+protected:
+    void Press(const Leave& l) {
+        if (l.pad) game.PadButton(pad, button, true);
+        else game.KeyDown(l.code);
+        StepScreen(1);
+        if (l.pad) game.PadButton(pad, button, false);
+        else game.KeyUp(l.code);
+    }
+    int pad = -1, button = -1;
+};
+
+TEST_P(LevelResultLeft, NotBeforeTheTimeAndTheMedalAreDrawnThenToTheMap) {
+    const Leave& l = GetParam();
+    game.MouseMove(2, 2);
+    if (l.pad) {
+        pad = game.AttachController();
+        if (pad < 0) GTEST_SKIP() << "no pad could be attached (SDL's virtual pads)";
+        StepScreen(3);
+        global[g::masterpad] = 0;
+        // The pad's face buttons in SDL's order: the first, second and third are 32769 on.
+        const double code = l.code == 1 ? Real(global[g::gp_key_a]) : l.code == 2 ? Real(global[g::gp_key_b]) : 32771;
+        button = static_cast<int>(code) - 32769;
+        ASSERT_TRUE(button >= 0 && button <= 3) << code;
+    }
+    Value screen = Finish(7.0, 0, true);
+    StepScreen(30);
+    ASSERT_TRUE(b::instance_exists(o::obj_menu)) << "the result page, under the medal";
+    ASSERT_TRUE(Same(o::obj_menu[v::mr_current], o::obj_menu[v::mr_gamesum_sp]));
+    ASSERT_EQ(at(screen)[v::showsum], Value(0)) << "the medal still popping in";
+    int k = 0;
+    for (; k < 90 && !Value(at(screen)[v::showsum]); ++k) {
+        const bool lastBefore = Value(at(screen)[v::alarm][0]) == 1;
+        if (k == 1 || lastBefore) Press(l);
+        else StepScreen(1);
+        ASSERT_EQ(game.Global(g::room), Value(kRoom)) << l.what << " left the page " << k << " steps into it";
+        ASSERT_TRUE(b::instance_exists(o::obj_game_summary_sp)) << l.what << " took the result away, step " << k;
+        ASSERT_TRUE(b::instance_exists(o::obj_menu));
+    }
+    ASSERT_EQ(at(screen)[v::showsum], Value(1)) << "the panel drawn";
+    StepScreen(2);
+    EXPECT_EQ(game.Global(g::room), Value(kRoom)) << "the page stands once the panel shows";
+    EXPECT_NE(Drawn("finish time"), nullptr);
+    Press(l);
+    EXPECT_TRUE(game.StepToRoom(41, 10)) << l.what << " once the panel shows: the map";
+}
+
+std::string LeaveName(const ::testing::TestParamInfo<Leave>& info) {
+    const char* const names[] = {"Return", "Escape", "PadAccept", "PadBack", "PadThirdFace"};
+    return names[info.index];
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWayOff, LevelResultLeft, ::testing::ValuesIn(kLeaves), LeaveName);
+
 }  // namespace
 }  // namespace results_test
