@@ -11,13 +11,19 @@
 // level list, each as the one login check or list request in progress, on the title menu's menu
 // object, and the level upload's two completions (a new mod taken as made sends the level file,
 // whose request the same reply answers; no temporary file may stay); a list that opens is drawn for a frame, its tiles' thumbnails known to have failed, so
-// that the active tile reads its record. Then the menu, the login state and the list are put back.
+// that the active tile reads its record. The first listed levels' pages are then opened from their
+// tiles and every button on them pressed, as a player presses it (the install or update, the
+// remove, the web page), over the level not installed, installed as listed and installed as an
+// older file: a page that starts no download says why, and one it starts is ended as a download
+// that never began, whose failure is told. Then the menu, the login state and the list are put
+// back.
 //
 // The same input then drives a callback-style download through a redirect: its body up to the
 // first line break is a 302's "Location", the rest the body of the final reply to the follow-up
 // (a download when the status is odd, a text otherwise). The redirect is offered through the
 // callback registry as the network controller's HTTP event offers it; the runtime's starters are
-// stand-ins that start nothing, refusing what the runtime refuses. The callback must run once in
+// stand-ins that start nothing, refusing what the runtime refuses (an argument that is no text
+// raises its type error, as it does in play). The callback must run once in
 // all, and the registry must be left with nothing filed.
 #include <cstdio>
 #include <cstdlib>
@@ -27,7 +33,10 @@
 #include "core/async.h"
 #include "fuzz_game_support.h"
 #include "game_code.h"
+#include "modio/level_downloads.h"
+#include "modio/modio_record.h"
 #include "modio/modio_reply.h"
+#include "platform/input_inject.h"
 #include "script/builtins.h"
 
 using namespace tsl;
@@ -63,13 +72,19 @@ Next NextIndexes() {
     return {map.Real(), list.Real(), buffer.Real()};
 }
 
-// A follow-up the runtime would start takes the next id; any other address is refused (-1).
+// A follow-up the runtime would start takes the next id; any other address is refused (-1). Its
+// texts are read as the runtime reads them: an address or a file name of a kind that is no text nor
+// number is the runtime's type error, which ends the game in play.
 void StartStandIn(RValue& result, CInstance*, CInstance*, int argc, RValue* argv) {
+    for (int i = 0; i < argc; ++i) Arg_GetString(argv, i);
     const char* url = argc > 0 ? RValue_GetText(&argv[0]) : nullptr;
     const bool web = url && (strncmp(url, "http://", 7) == 0 || strncmp(url, "https://", 8) == 0);
     if (web) ++g_started;
     result = RValue_Real(web ? kRedirected + g_started : -1);
 }
+
+// No web browser is started; the page is told none could be, as on a machine with no opener.
+void NoOpener(RValue& result, CInstance*, CInstance*, int, RValue*) { result = RValue_Real(1); }
 
 // The completion of the login checks: it only counts.
 int g_completions = 0;
@@ -124,11 +139,124 @@ void PutBack(const Value& menu) {
         s::ml_cleanup();
         target::self[v::mr_current] = target::self[v::mr_main];
         target::self[v::mr_submenu] = Value();
+        target::self[v::web_notice_text] = "";
     }
     global[g::g_modio_is_logged_in] = false;
     s::modio_set_user_token(Value());
     b::file_delete("modio.token");
     s::qs_map_clear(global[g::modio_thumbs_map]);
+}
+
+// The registry's list of HTTP callbacks (made on first use).
+Value HttpList() {
+    return b::ds_map_find_value(b::ds_map_find_value(global[g::g_callbacky_map], k::ev_other), k::ev_async);
+}
+
+// Offers the map as the HTTP event of the network controller, as the runtime's stage does.
+void Offer(const Value& map) {
+    const int32_t saved = g_AsyncLoad;
+    g_AsyncLoad = map.Int();
+    Event_PerformAsync(ASYNC_HTTP);
+    g_AsyncLoad = saved;
+}
+
+// The level pages of the first listed levels are opened and their buttons pressed.
+constexpr int kPages = 3;
+// The record an installed copy of an older file holds.
+const char* const kOlderCopy = "{\"modfile\":{\"filehash\":{\"md5\":\"fuzz-older\"}}}";
+
+// The item indexes and first arguments of the items of a kind (a button, a level's tile) a page
+// registered; a text argument as its text, any other as "".
+std::vector<std::pair<int, std::string>> Items(const Value& page, int kind) {
+    std::vector<std::pair<int, std::string>> out;
+    if (!is_array(page)) return out;
+    Value calls = page[0];
+    const int count = Value(page[6]).Int();
+    int pos = 0;
+    for (int i = 0; i < count; ++i) {
+        const int n = Value(calls[pos + 1]).Int();
+        if (Value(calls[pos]) == kind && n > 0)
+            out.push_back({i, is_string(calls[pos + 2]) ? Value(calls[pos + 2]).Text() : ""});
+        pos += 2 + n;
+    }
+    return out;
+}
+
+// The accept key on item `index` of the page, held for a frame as a player holds it.
+void PressItem(const Value& page, int index) {
+    s::cmn_menu_set_select(page, index);
+    Platform_InjectKey(13, true);
+    FuzzGame_Step(1);
+    Platform_InjectKey(13, false);
+    FuzzGame_Step(1);
+}
+
+// Each of the first listed levels' pages, the level not installed, installed as the listed record
+// says (up to date, unless its hash is no text) or installed as an older file, and every button
+// each page offers pressed in turn as a player presses it: the install or update, the remove, the
+// web page. An install or update either starts a download from a web address or tells the player
+// why none can start; a download started is ended as one that never began, and tells so. The
+// third page is met on the installed levels' list, which its remove shortens.
+void LevelPages(const Value& menu) {
+    Value config = global[g::modio_config_map];
+    for (int i = 0; i < kPages && i < at(menu)[v::ml_count]; ++i) {
+        if (i == 2) global[g::_scr_modio_get_all_mods_filters] = Value::Array(s::modio_filter_in("id", Value::Array()));
+        Value record = at(menu)[v::ml_json][i];
+        Value id = modio::ModId(record);
+        Value copy;
+        if (i % 3 == 1) copy = s::qs_json_clone(record);
+        else if (i % 3 == 2) copy = s::qs_json_decode(kOlderCopy);
+        if (!is_undefined(copy)) s::qs_map_set(config, id, copy);
+        // Its tile on the list, chosen.
+        std::vector<std::pair<int, std::string>> tiles = Items(at(menu)[v::mr_current], si::mc_modio_level);
+        if (i >= (int)tiles.size()) break;
+        PressItem(at(menu)[v::mr_current], tiles[i].first);
+        const Value install = s::loc("menu_update", "Install", "Install");
+        const Value update = s::loc("menu_update", "Update", "Update");
+        for (size_t k = 0;; ++k) {
+            Value page = at(menu)[v::mr_submenu];
+            if (!is_array(page) || !(Value(page[7]) == si::mdef_modio_item_menu)) break;
+            std::vector<std::pair<int, std::string>> buttons = Items(page, si::mc_button);
+            if (k >= buttons.size()) break;
+            const bool download = Value(buttons[k].second.c_str()) == install || Value(buttons[k].second.c_str()) == update;
+            const int started = g_started;
+            PressItem(page, buttons[k].first);
+            if (!download) continue;
+            if (g_started > started) {
+                if (!modio::Downloading(id)) {
+                    fprintf(stderr, "a level's download started and the page does not know it\n");
+                    abort();
+                }
+                Value reply = b::ds_map_create();
+                b::ds_map_set(reply, "id", kRedirected + g_started);
+                b::ds_map_set(reply, "url", "https://mods.invalid/file.zip");
+                b::ds_map_set(reply, "http_status", 0);
+                b::ds_map_set(reply, "status", -1);
+                Offer(reply);
+                b::ds_map_destroy(reply);
+                FuzzGame_Step(1);
+            }
+            if (modio::Downloading(id) || modio::InstallFailure(id) == "") {
+                fprintf(stderr, "a level's install neither ended nor was told\n");
+                abort();
+            }
+            if (b::ds_list_size(HttpList()) != 0) {
+                fprintf(stderr, "a level's download left a callback filed\n");
+                abort();
+            }
+        }
+        if (b::directory_exists(Value("modio/mods/") + b::string(id))) {
+            fprintf(stderr, "a level's page wrote a level that never came\n");
+            abort();
+        }
+        if (!is_undefined(copy)) {
+            s::qs_map_destroy(copy);
+            s::qs_map_delete(config, id);
+        }
+        TSL_WITH(menu) { target::self[v::mr_submenu] = Value(); }
+    }
+    g_started = 0;
+    modio::ForgetDownloads();
 }
 
 void ScreenHandlers(const Value& text, double status, int flags) {
@@ -172,6 +300,7 @@ void ScreenHandlers(const Value& text, double status, int flags) {
                 s::qs_map_set(global[g::modio_thumbs_map], id, -2);
             }
             FuzzGame_Step(1);
+            LevelPages(menu);
         }
         PutBack(menu);
     }
@@ -184,19 +313,6 @@ TSL_SCRIPT(fuzz_http_callback) {
         abort();
     }
     return 0;
-}
-
-// The registry's list of HTTP callbacks (made on first use).
-Value HttpList() {
-    return b::ds_map_find_value(b::ds_map_find_value(global[g::g_callbacky_map], k::ev_other), k::ev_async);
-}
-
-// Offers the map as the HTTP event of the network controller, as the runtime's stage does.
-void Offer(const Value& map) {
-    const int32_t saved = g_AsyncLoad;
-    g_AsyncLoad = map.Int();
-    Event_PerformAsync(ASYNC_HTTP);
-    g_AsyncLoad = saved;
 }
 
 void Redirect(const std::string& location, const std::string& body, bool toFile) {
@@ -252,6 +368,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     Function_TakeOver("http_get", StartStandIn);
     Function_TakeOver("http_get_file", StartStandIn);
     Function_TakeOver("http_request", SendStandIn);
+    Function_TakeOver("url_open", NoOpener);
     Frame frame("fuzz", nullptr, nullptr);
     g_callback = b::asset_get_index("fuzz_http_callback").Real();
     for (int i = 0; i < 30 && global[g::room] != 1; ++i) FuzzGame_Step(1);

@@ -9,6 +9,7 @@
 #include "game_code.h"
 #include "modio/level_downloads.h"
 #include "modio/mod_install.h"
+#include "modio/modio_record.h"
 #include "modio/modio_reply.h"
 #include "modio/modio_screens.h"
 
@@ -86,6 +87,8 @@ void SetEntry(GlobalId list, const Value& id, const Value* entry) {
     global[list] = kept;
 }
 
+const char* const kNoAddress = "the level has no download address";
+
 // Why a download failed, from the callback's error text: the runtime reports a reply without a
 // whole body under the status it had and, after it, why the body is not whole (it stalled, was cut
 // short or was refused for its size) and whether none of it came; a reply that never began names
@@ -109,7 +112,7 @@ Value DownloadReason(const Value& error, const Value& said) {
         return "no archive came from the service";
     }
     if (error == "Malformed redirect") return "the service sent it nowhere";
-    if (error == "Invalid call") return "the level has no download address";
+    if (error == "Invalid call") return kNoAddress;
     return "no archive came from the service";
 }
 
@@ -204,12 +207,14 @@ void ForgetDownloads() {
 
 TSL_SCRIPT(mdef_modio_item_menu) {
     Value index = self[v::ml_index];
-    if (index < 0 || !(index < self[v::ml_count])) {
+    Value record = index >= 0 && index < self[v::ml_count] ? Value(self[v::ml_json][index]) : Value();
+    // The id names the level's folders: the page closes on a record whose id could name none, as
+    // the list leaves such a record out.
+    Value id = modio::ModId(record);
+    if (is_undefined(id)) {
         self[v::mr_submenu] = Value();
         return 0;
     }
-    Value record = self[v::ml_json][index];
-    Value id = Field(record, {"stats", "mod_id"});
     Value installed = s::qs_map_find_value(global[g::modio_config_map], id);
     bool download = false;
     if (modio::Downloading(id)) {
@@ -244,23 +249,35 @@ TSL_SCRIPT(mdef_modio_item_menu) {
             }
         }
     }
+    // A record with no file (an upload whose file never went up is listed so) or whose address is
+    // no web address has nothing to download: the page says so and offers the same again.
+    Value archive = download ? modio::AddressAt(record, {"modfile", "download", "binary_url"}) : Value();
+    if (download && is_undefined(archive)) {
+        Fail(id, "Download", kNoAddress);
+        download = false;
+    }
     if (download) {
         // The record goes with the download and is written with the level's files; the map
         // learns it from the index once they are in.
         Value text = s::qs_json_encode(record);
-        Value url = Field(record, {"modfile", "download", "binary_url"});
         Value wait = s::cmn_menu_create(si::__lf_mdef_modio_item_menu_wait);
         self[v::mr_submenu] = wait;
         Value folder = Value("modio/mods/") + b::string(id) + "/data";
         SetEntry(g::modio_install_failures, id, nullptr);
         Value entry = Value::Array(id, global[g::current_time], wait);
         SetEntry(g::modio_downloading, id, &entry);
-        s::http_get_file_cb(url, modio::ArchivePath(id), si::__lf_mdef_modio_item_menu_zip_dl,
+        s::http_get_file_cb(archive, modio::ArchivePath(id), si::__lf_mdef_modio_item_menu_zip_dl,
                             Value::Array(id, folder, text));
     }
     if (!OnConsole() && s::mc_button(Text("Open mod webpage"))) {
         Value url = Field(record, {"profile_url"});
-        if (IsWebAddress(url)) s::scr_open_web_page(url);
+        if (IsWebAddress(url)) {
+            s::scr_open_web_page(url);
+        } else {
+            // Told where a page that could not be opened is told, for as long.
+            self[v::web_notice_text] = s::loc("menu_update", "no mod webpage", "the service names no web page for this level");
+            self[v::web_notice_until] = global[g::current_time] + 10000;
+        }
     }
     if (s::mc_exit()) self[v::mr_submenu] = Value();
     return 0;

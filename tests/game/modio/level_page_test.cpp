@@ -31,14 +31,22 @@ protected:
     }
     std::string Record(const std::string& md5, const std::string& profile = "") const {
         std::string url = profile.empty() ? service.Url("/m/12345") : profile;
-        return "{\"id\":12345,\"name\":\"" + name + "\",\"summary\":\"s\",\"stats\":{\"mod_id\":12345},"
-               "\"submitted_by\":{\"username\":\"ann\"},\"tags\":[],\"profile_url\":\"" + url +
-               "\",\"modfile\":{\"filesize\":2048,\"date_added\":1700000000,\"filehash\":{\"md5\":\"" + md5 +
-               "\"},\"download\":{\"binary_url\":\"" + service.Url("/files/12345.zip") + "\"}}}";
+        return RecordWith("{\"filesize\":2048,\"date_added\":1700000000,\"filehash\":{\"md5\":\"" + md5 +
+                              "\"},\"download\":{\"binary_url\":\"" + service.Url("/files/12345.zip") + "\"}}",
+                          "\"" + url + "\"");
     }
-    void List(const std::string& md5, const std::string& profile = "") {
-        service.Json("GET", kMods, 200,
-                     "{\"data\":[" + Record(md5, profile) + "],\"result_offset\":0,\"result_count\":1,\"result_total\":1}");
+    // The level's record with these JSON values as its "modfile" and its "profile_url"; a key
+    // given "" is left out.
+    std::string RecordWith(const std::string& modfile, const std::string& profile) const {
+        std::string record = "{\"id\":12345,\"name\":\"" + name + "\",\"summary\":\"s\",\"stats\":{\"mod_id\":12345},"
+                             "\"submitted_by\":{\"username\":\"ann\"},\"tags\":[]";
+        if (!profile.empty()) record += ",\"profile_url\":" + profile;
+        if (!modfile.empty()) record += ",\"modfile\":" + modfile;
+        return record + "}";
+    }
+    void List(const std::string& md5, const std::string& profile = "") { ListRecord(Record(md5, profile)); }
+    void ListRecord(const std::string& record) {
+        service.Json("GET", kMods, 200, "{\"data\":[" + record + "],\"result_offset\":0,\"result_count\":1,\"result_total\":1}");
     }
     void Serve(const std::string& archive) {
         service.Reply("GET", "/files/12345.zip", HttpReplyBytes(200, archive, {{"Content-Type", "application/zip"}}));
@@ -142,7 +150,7 @@ protected:
     std::string name = "docks";   // the level's name on the service
 };
 
-TEST_F(LevelPage, ShowsTheActionsOfEachStateAndClosesOnAnIndexOutsideThePage) {
+TEST_F(LevelPage, ShowsTheActionsOfEachStateAndClosesOnAnIndexOutsideThePageOrARecordWithNoId) {
     struct Case {
         const char* state;
         std::string installedMd5;
@@ -176,6 +184,25 @@ TEST_F(LevelPage, ShowsTheActionsOfEachStateAndClosesOnAnIndexOutsideThePage) {
         }
         game.Step(1);
         EXPECT_EQ(SubPage(), -1) << index;
+        TearDown();
+        SetUp();
+    }
+    // The page's record changed under it to one whose id names no folder.
+    for (const Value& id : {Value("../x"), Value(0), Value(2.5), Value()}) {
+        SCOPED_TRACE(is_string(id) ? id.Text() : is_undefined(id) ? "none" : std::to_string(id.Real()));
+        List("aa11");
+        Begin();
+        ToPage();
+        {
+            Frame frame("test", nullptr, nullptr);
+            Value stats = s::qs_map_find_value(Value(at(Host())[v::ml_json])[0], "stats");
+            if (is_undefined(id)) s::qs_map_delete(stats, "mod_id");
+            else s::qs_map_set(stats, "mod_id", id);
+        }
+        game.Step(1);
+        EXPECT_EQ(SubPage(), -1);
+        EXPECT_FALSE(SaveExists("modio/x"));
+        EXPECT_EQ(game.Unannounced(), "");
         TearDown();
         SetUp();
     }
@@ -568,6 +595,119 @@ TEST_F(LevelPage, AFirstInstallFromAnArchiveThatFailsLeavesNoLevel) {
     }
 }
 
+// A listed level whose record gives no download address is not downloaded: no file at all (as a
+// level whose upload's file step failed is listed), or an address that is of another kind or no web
+// address. INSTALL, and UPDATE over an installed copy (its tile offers "Update (-)"), tell the
+// player so in a message box and on the page, which offers the same again; nothing is asked of the
+// service, nothing changes on disk, REMOVE still takes the installed copy, and the player goes on
+// to the list and the title menu.
+TEST_F(LevelPage, InstallAndUpdateWithoutADownloadAddressAreToldAndTheGameRunsOn) {
+    const std::string kFile = "\"filesize\":2048,\"filehash\":{\"md5\":\"aa11\"}";
+    auto address = [&](const std::string& url) { return "{" + kFile + ",\"download\":{\"binary_url\":" + url + "}}"; };
+    const std::vector<std::pair<const char*, std::string>> modfiles = {
+        {"no file", "null"},
+        {"no modfile key", ""},
+        {"a modfile that is a number", "5"},
+        {"a modfile that is a text", "\"x\""},
+        {"a modfile that is a list", "[1]"},
+        {"no download", "{" + kFile + "}"},
+        {"a download that is a list", "{" + kFile + ",\"download\":[]}"},
+        {"an address that is null", address("null")},
+        {"an address that is a number", address("7")},
+        {"an address that is an object", address("{\"url\":\"" + service.Url("/files/12345.zip") + "\"}")},
+        {"an address that is a list", address("[\"" + service.Url("/files/12345.zip") + "\"]")},
+        {"an address that is a flag", address("true")},
+        {"an empty address", address("\"\"")},
+        {"an address of no web", address("\"ftp://127.0.0.1/files/12345.zip\"")},
+        {"a scheme alone", address("\"https://\"")},
+    };
+    const char* kMessage = "Download failed for mod 12345: the level has no download address";
+    const std::string kLabel = "label:DOWNLOAD FAILED: THE LEVEL HAS NO DOWNLOAD ADDRESS";
+    for (const bool update : {false, true})
+        for (const auto& [what, modfile] : modfiles) {
+            SCOPED_TRACE(std::string(update ? "UPDATE, " : "INSTALL, ") + what);
+            if (update) Installed("0ld", "old docks");
+            ListRecord(RecordWith(modfile, "\"" + service.Url("/m/12345") + "\""));
+            Begin();
+            ToPage();
+            const std::string button = update ? "button:Update" : "button:Install";
+            const std::vector<std::string> offered =
+                update ? std::vector<std::string>({kLabel, button, "button:Remove", "button:Open mod webpage", "back"})
+                       : std::vector<std::string>({kLabel, button, "button:Open mod webpage", "back"});
+            const std::string config = update ? SaveFile(kDir + "/config.json") : "";
+            const size_t asked = service.Requests().size();
+            for (size_t tries = 1; tries <= 2; ++tries) {
+                Choose(button);
+                game.Step(2);
+                EXPECT_EQ(Messages(), std::vector<std::string>(tries, kMessage));
+                EXPECT_EQ(SubPage(), si::mdef_modio_item_menu);
+                EXPECT_EQ(FailureJoined(), offered);
+            }
+            EXPECT_EQ(service.Requests().size(), asked) << "nothing asked of the service";
+            EXPECT_TRUE(TempClean());
+            EXPECT_EQ(ProgressNotes(), 0);
+            if (update) {
+                EXPECT_EQ(SaveFile(kDir + "/config.json"), config);
+                EXPECT_EQ(SaveFile(kDir + "/data/level.dat"), SavedFile("old docks"));
+                EXPECT_EQ(InstalledMd5(), "0ld");
+                Choose("button:Remove");
+                EXPECT_FALSE(SaveExists(kDir));
+                EXPECT_EQ(Lines(), std::vector<std::string>({"button:Install", "button:Open mod webpage", "back"}));
+            } else {
+                EXPECT_FALSE(SaveExists(kDir));
+                EXPECT_EQ(InstalledMd5(), "(none)");
+            }
+            Press(kBack);
+            EXPECT_EQ(SubPage(), -1);
+            EXPECT_TRUE(Shows(si::mdef_modio_browse));
+            Press(kBack);
+            Press(kBack);
+            EXPECT_TRUE(Shows(si::mdef_main));
+            EXPECT_EQ(game.Unannounced(), "");
+            TearDown();
+            SetUp();
+        }
+    // The tile of a level installed whose listing has no file offers the update with no size.
+    Installed("0ld", "old docks");
+    ListRecord(RecordWith("null", ""));
+    Begin();
+    ToPage();
+    Press(kBack);
+    EXPECT_EQ(TileSizeLine(), "Update (-)");
+}
+
+// An installed level is current only when its own record and the listing name the same file by
+// their hashes as texts: a hash missing or of another kind on either side, equal or not, offers
+// the update.
+TEST_F(LevelPage, AHashMissingOrOfAnotherKindOffersTheUpdate) {
+    auto hashed = [](const std::string& filehash) { return "{\"filesize\":2048,\"filehash\":" + filehash + "}"; };
+    struct Case {
+        const char* what;
+        std::string installed, listed;   // the two records' "modfile" values
+        bool current;
+    } cases[] = {
+        {"the same text", hashed("{\"md5\":\"aa11\"}"), hashed("{\"md5\":\"aa11\"}"), true},
+        {"the same number", hashed("{\"md5\":5}"), hashed("{\"md5\":5}"), false},
+        {"the same list", hashed("{\"md5\":[\"aa11\"]}"), hashed("{\"md5\":[\"aa11\"]}"), false},
+        {"a hash map that is a text", hashed("\"aa11\""), hashed("\"aa11\""), false},
+        {"none listed", hashed("{\"md5\":\"aa11\"}"), "null", false},
+        {"none installed", "null", hashed("{\"md5\":\"aa11\"}"), false},
+        {"a listed hash that is an object", hashed("{\"md5\":\"aa11\"}"), hashed("{\"md5\":{\"v\":\"aa11\"}}"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        preset = {{kDir + "/config.json", RecordWith(c.installed, "")}, {kDir + "/data/level.dat", SavedFile("docks")}};
+        ListRecord(RecordWith(c.listed, ""));
+        Begin();
+        ToPage();
+        EXPECT_EQ(Lines(), c.current ? std::vector<std::string>({"label:(UP TO DATE)", "button:Remove", "button:Open mod webpage", "back"})
+                                     : std::vector<std::string>({"button:Update", "button:Remove", "button:Open mod webpage", "back"}));
+        EXPECT_EQ(game.Unannounced(), "");
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(LevelPage, RemoveDeletesTheFolderAndWithoutOneOnlyOffersTheInstall) {
     const std::vector<std::string> offered = {"button:Install", "button:Open mod webpage", "back"};
     Installed("aa11", "docks");
@@ -719,19 +859,26 @@ TEST_F(LevelPage, TheWebNoticeStandsClearOfThePagesTexts) {
     EXPECT_EQ(drawn.Overlapping(), std::vector<std::string>());
 }
 
+// "Open mod webpage" hands the system a web address and nothing else: not a file's name, another
+// scheme, or a value of another kind, and for those the page says the level names no web page; it
+// stays and the game runs on.
 TEST_F(LevelPage, OpensOnlyAWebAddress) {
     struct Case {
-        std::string profile;
+        std::string profile;   // the record's "profile_url" as JSON, left out for ""
         std::vector<std::string> opened;
     } cases[] = {
+        {"\"" + service.Url("/m/12345") + "\"", {service.Url("/m/12345")}},
+        {"\"modio.token\"", {}},
+        {"\"file:///x\"", {}},
         {"", {}},
-        {"modio.token", {}},
-        {"file:///x", {}},
+        {"null", {}},
+        {"7", {}},
+        {"{\"url\":\"" + service.Url("/m/12345") + "\"}", {}},
+        {"[\"" + service.Url("/m/12345") + "\"]", {}},
     };
-    cases[0].opened = {service.Url("/m/12345")};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.profile);
-        List("aa11", c.profile);
+        ListRecord(RecordWith("null", c.profile));
         Begin();
         ToPage();
         recorder->Clear();
@@ -739,6 +886,13 @@ TEST_F(LevelPage, OpensOnlyAWebAddress) {
         std::vector<std::string> opened;
         for (const RecordedCall& call : recorder->Of("url_open")) opened.push_back(call.args[0].Text());
         EXPECT_EQ(opened, c.opened);
+        {
+            gui_test::DrawnBoxes drawn;
+            game.Step(1);
+            EXPECT_EQ(drawn.TextsWith("the service names no web page for this level").size(), c.opened.empty() ? 1u : 0u);
+        }
+        EXPECT_EQ(SubPage(), si::mdef_modio_item_menu);
+        EXPECT_EQ(game.Unannounced(), "");
         TearDown();
         SetUp();
     }
