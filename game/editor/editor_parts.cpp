@@ -1,6 +1,7 @@
 // What the editor's step does to parts already in the level: painting the part under the pointer,
 // and the hover, pick-up, delete and put-back of the part under the pointer.
 #include "build/placer_flip.h"
+#include "build/placer_ghost.h"
 #include "editor/editor.h"
 
 using namespace tsl;
@@ -65,7 +66,9 @@ void Hover(const Value& temp) {
     Value c = editor::PartVar(temp, v::cat, -1), p = editor::PartVar(temp, v::part, -1);
     if (!(c > -1 && p > -1)) return;
     Value r = editor::PartVar(temp, v::rot, 0);
-    Value f = KeepsMirror(c, p) ? HeldMirror(temp) : Value(0);
+    // A part the flip mirrors but the hand takes plain (the hammer, the cross) is held plain, not
+    // with 0: a flip press would leave a 0 as it was, and a level file refuses a flip of 0.
+    Value f = KeepsMirror(c, p) ? HeldMirror(temp) : build::Mirrorable(c, p) ? Value(-1) : Value(0);
     at(temp)[v::image_blend] = kHoverTint;
     self[v::pickingup] = 1;
     if (editor::PickUpPressed() && self[v::caninvselect] == 1) {

@@ -274,5 +274,43 @@ TEST_F(EditorParts, AMirroredPartPickedUpComesBackMirrored) {
     }
 }
 
+// The hammer and the cross mirror in the hand but come back from the level plain: taken up, they
+// are held plain, and F mirrors them again before they go down; a part the flip does not mirror
+// comes back with 0.
+TEST_F(EditorParts, APartTakenUpPlainMirrorsAgain) {
+    struct Case {
+        int cat, part;
+        ObjectId plain, mirrored;
+    };
+    const Case cases[] = {{2, 12, o::obj_hammer, o::obj_hammer_flip}, {2, 10, o::obj_cross, o::obj_cross}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "part [" << c.cat << ", " << c.part << "]");
+        PointAt(960, 300);
+        Hold(c.cat, c.part);
+        game.Step(1);
+        Tap(kKeyF);
+        Click();
+        ASSERT_EQ(Count(c.mirrored), 1) << "placed mirrored";
+        Value placed = b::instance_find(c.mirrored, 0);
+        game.Step(8);
+        for (int k = 0; k < 24 && Ed(v::temp) != placed; k += 4) PointAt(960 + k, 300 + k);
+        ASSERT_EQ(Ed(v::temp), placed) << "hovered";
+        Tap(kKeyR);
+        ASSERT_FALSE(Exists(placed)) << "taken up";
+        EXPECT_EQ(Ed(v::flip), Value(-1)) << "held plain";
+        EXPECT_EQ(Pl(v::flip), Value(-1));
+        Tap(kKeyF);
+        EXPECT_EQ(Pl(v::flip), Value(1)) << "F mirrors it";
+        game.Step(4);
+        PointAt(960, 300);
+        Click();
+        ASSERT_EQ(Count(c.mirrored), 1) << "put down mirrored";
+        Value again = b::instance_find(c.mirrored, 0);
+        EXPECT_EQ(at(again)[v::flip], Value(1));
+        TSL_WITH(again) { b::instance_destroy(); }
+        game.Step(4);
+    }
+}
+
 }  // namespace parts
 }  // namespace editor_test
