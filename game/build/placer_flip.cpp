@@ -1,7 +1,7 @@
 // The mirrored forms of the held part: the hatch has mirrored ghost art, the ramps, the bowl, the
 // pie slice, the hammer and the speed camera have a mirrored object of their own, and the rest of
 // the mirrorable parts are drawn with a negative horizontal scale.
-#include "game_code.h"
+#include "build/placer_flip.h"
 
 using namespace tsl;
 
@@ -38,6 +38,22 @@ void SetBuilds(const Value& gui, bool mirrored, bool speedcam) {
 }
 
 }  // namespace
+
+namespace build {
+
+double ObjectMirror(const Value& object) {
+    // The hatch's door is taken up with its base, in the base's form.
+    if (object == o::obj_hedge_up.index) return 1;
+    if (object == o::obj_hedge_down.index) return -1;
+    for (const Build& e : kBuilds) {
+        if (e.plain.index == e.mirrored.index) continue;
+        if (object == e.mirrored.index) return 1;
+        if (object == e.plain.index) return -1;
+    }
+    return 0;
+}
+
+}  // namespace build
 
 TSL_SCRIPT(scr_trackpart_placer_set_flip) {
     Value d = args[0];

@@ -35,6 +35,10 @@ TSL_SCRIPT(scr_editor_build_menu) {
     int count = static_cast<int>(Value(self[v::cat_count]).Real());
     Value yc = b::display_get_gui_height() - 100;
     self[v::selecting_stuff] = 0;
+    // The hover frame stands on the button under the pointer this draw, and on none when the
+    // pointer is off the buttons.
+    self[v::over_cat] = -1;
+    self[v::over_part] = -1;
 
     Value positions;
     for (int i = 0; i < count; ++i) {

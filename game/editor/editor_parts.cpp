@@ -1,11 +1,14 @@
 // What the editor's step does to parts already in the level: painting the part under the pointer,
 // and the hover, pick-up, delete and put-back of the part under the pointer.
+#include "build/placer_flip.h"
+#include "build/placer_ghost.h"
 #include "editor/editor.h"
 
 using namespace tsl;
 
 namespace {
 
+using target::other;
 using target::self;
 
 constexpr double kWhite = 16777215;
@@ -36,6 +39,16 @@ void TurnPlacer(const Value& rot, const Value& flip) {
     }
 }
 
+// The mirror state a part of the mirrored-state table comes back with: a part with a mirrored
+// object of its own is in the form of its object, any other in its `flip`, plain when it has none
+// (a flip press would turn a 0 into 0 and never mirror it).
+Value HeldMirror(const Value& part) {
+    double form = build::ObjectMirror(at(part)[v::object_index]);
+    if (form != 0) return form;
+    Value flip = editor::PartVar(part, v::flip, -1);
+    return flip == 1 ? Value(1) : Value(-1);
+}
+
 // The placed part under the pointer, by family: a static part before a dynamic one, and so on.
 Value PartUnderPointer() {
     return s::instance_place_either(global[g::mouse_game_x], global[g::mouse_game_y], o::obj_static_parent,
@@ -53,7 +66,9 @@ void Hover(const Value& temp) {
     Value c = editor::PartVar(temp, v::cat, -1), p = editor::PartVar(temp, v::part, -1);
     if (!(c > -1 && p > -1)) return;
     Value r = editor::PartVar(temp, v::rot, 0);
-    Value f = KeepsMirror(c, p) ? editor::PartVar(temp, v::flip, 0) : Value(0);
+    // A part the flip mirrors but the hand takes plain (the hammer, the cross) is held plain, not
+    // with 0: a flip press would leave a 0 as it was, and a level file refuses a flip of 0.
+    Value f = KeepsMirror(c, p) ? HeldMirror(temp) : build::Mirrorable(c, p) ? Value(-1) : Value(0);
     at(temp)[v::image_blend] = kHoverTint;
     self[v::pickingup] = 1;
     if (editor::PickUpPressed() && self[v::caninvselect] == 1) {
@@ -63,6 +78,9 @@ void Hover(const Value& temp) {
         self[v::rot] = r;
         self[v::flip] = f;
         TurnPlacer(self[v::rot], self[v::flip]);
+        // The ghost and the object the placing makes follow the mirror, as a flip press leaves them:
+        // the tables still stand as the last placing left them, plain.
+        TSL_WITH(self[v::placer]) { s::scr_trackpart_placer_set_flip(other[v::flip], 0); }
         self[v::cat] = c;
         self[v::part] = p;
         self[v::partchosen] = 1;

@@ -1,6 +1,7 @@
 // Putting the held part into the level: the level's limits on start, finish, checkpoints, fire and
 // water narrow the placer's free test, and the place input on a free spot creates the part at the
 // placer with its catalogue identity, rotation and mirror state.
+#include "build/placer_ghost.h"
 #include "build/placer_tables.h"
 #include "editor/editor.h"
 
@@ -49,9 +50,9 @@ bool TargetForm(const Value& cat, const Value& part) {
            Is(cat, part, 2, 9) || Is(cat, part, 4, 5) || Is(cat, part, 0, 8) || Is(cat, part, 0, 9);
 }
 
-bool TakesFlip(const Value& cat, const Value& part) {
-    return Is(cat, part, 2, 8) || Is(cat, part, 2, 10) || Is(cat, part, 2, 12) || Is(cat, part, 3, 10);
-}
+// Every part the flip mirrors keeps its mirror state, so that a pick-up hands it back as it was
+// placed; the hatch, the ramps and the speed cam are also mirrored objects of their own.
+bool TakesFlip(const Value& cat, const Value& part) { return build::Mirrorable(cat, part) || Is(cat, part, 3, 10); }
 
 double PartObject(const Value& cat, const Value& part) {
     if (FromBuildTable(cat, part)) return build::TableObject(Value(self[v::trackpart_build]), cat, part);

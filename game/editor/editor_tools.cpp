@@ -44,6 +44,8 @@ TSL_SCRIPT(scr_editor_menu) {
     Value w = b::sprite_get_width(kButtonSprite), h = b::sprite_get_height(kButtonSprite);
     Value x0 = b::display_get_gui_width() - 100, y0 = b::display_get_gui_height() - 400;
     self[v::inmenu] = 0;
+    // The hover frame stands on the tool under the pointer this draw, and on none off the column.
+    self[v::m_selected] = -1;
     for (int i = 0; i < 5; ++i) {
         Value yi = y0 + 72 * i;
         if (x0 - w / 2 < mx && mx < x0 + w / 2 && yi - h / 2 < my && my < yi + h / 2) {

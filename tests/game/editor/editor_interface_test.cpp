@@ -260,5 +260,38 @@ TEST_F(EditorInterface, WhatEachStateDraws) {
     }
 }
 
+// A hover frame stands only where the pointer is: on a category button, a part button and the
+// tools Test, Generate background and Menu in turn, each frame goes when the pointer moves on, and
+// over the level none is left.
+TEST_F(EditorInterface, AHoverFrameStandsOnlyWhereThePointerIs) {
+    constexpr double kHoverFrame = 2;
+    Settle();
+    // The buttons drawn in the hover frame this frame, by their points.
+    auto hovered = [&] {
+        CallRecorder r({"draw_sprite_ext"});
+        game.Step(1);
+        std::vector<std::pair<double, double>> out;
+        for (const RecordedCall& c : CallsOf(r, "draw_sprite_ext", editor))
+            if (c.Arg(0) == kButton && c.Arg(1) == kHoverFrame) out.push_back({c.Arg(2), c.Arg(3)});
+        return out;
+    };
+    struct Spot {
+        const char* what;
+        double x, y;
+    };
+    const Spot spots[] = {
+        {"category 1", 272, 980}, {"category 3", 416, 980}, {"part 2", 344, 920}, {"part 3", 416, 920},
+        {"Test", 1820, 680},      {"Generate background", 1820, 896},          {"Menu", 1820, 968},
+        {"category 2", 344, 980},
+    };
+    for (const Spot& spot : spots) {
+        SCOPED_TRACE(spot.what);
+        PointAt(spot.x, spot.y);
+        EXPECT_EQ(hovered(), (std::vector<std::pair<double, double>>{{spot.x, spot.y}}));
+    }
+    PointAt(900, 300);
+    EXPECT_TRUE(hovered().empty()) << "over the level";
+}
+
 }  // namespace interface
 }  // namespace editor_test

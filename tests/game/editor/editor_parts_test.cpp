@@ -43,26 +43,36 @@ TEST_F(EditorParts, TheHoverTintFollowsThePointer) {
 // The keyboard's pick-up key (R, which turns nothing in an empty hand) or the right button takes the
 // hovered part into the hand with its turn, and the press that took it turns it no further; a ramp
 // keeps its mirror, a platform arrives with 0. The hand actions then wait a tenth of a second.
-// Enter puts the part back.
+// Enter puts the part back. Each part was put down as a player puts it: taken, turned by R, mirrored
+// by F (which a part with no mirrored form ignores), placed by a click.
 TEST_F(EditorParts, APickUpTakesThePartIntoTheHand) {
     struct Case {
         const char* what;
         bool key;
         ObjectId object;
-        int cat, part;
-        double rot, flip, heldFlip;
+        int cat, part, turns;
+        double rot, heldFlip;
     };
     const Case cases[] = {
-        {"a platform by R", true, o::obj_platform_6x1, 0, 3, 90, 1, 0},
-        {"a ramp by the right button", false, o::obj_ramp_3x2_flip, 1, 1, 270, 1, 1},
-        {"the hatch by R", true, o::obj_hedge_up_place, 0, 6, 0, 1, 1},
-        {"a cloud", false, o::obj_cloud, 2, 5, 0, 1, 0},
+        {"a platform by R", true, o::obj_platform_6x1, 0, 3, 1, 90, 0},
+        {"a ramp by the right button", false, o::obj_ramp_3x2_flip, 1, 1, 3, 270, 1},
+        {"the hatch by R", true, o::obj_hedge_up_place, 0, 6, 0, 0, 1},
+        {"a cloud", false, o::obj_cloud, 2, 5, 0, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Value part = Place(c.object, 300, 300, c.cat, c.part, c.rot);
-        at(part)[v::flip] = c.flip;
         PointAt(300, 300);
+        Hold(c.cat, c.part);
+        game.Step(1);
+        for (int k = 0; k < c.turns; ++k) Tap(kKeyR);
+        Tap(kKeyF);
+        const int before = Count(c.object);
+        Click();
+        ASSERT_EQ(Count(c.object), before + 1) << "placed";
+        Value part = -4;   // the newest: instances are numbered in the order they are made
+        for (int k = 0; k < Count(c.object); ++k)
+            if (b::instance_find(c.object, k) > part) part = b::instance_find(c.object, k);
+        game.Step(4);
         ASSERT_EQ(Ed(v::temp), part);
         CallRecorder sounds({"audio_play_sound"});
         if (c.key) Tap(kKeyR);
@@ -187,6 +197,119 @@ TEST_F(EditorParts, PaintingWithAHeldButton) {
     EXPECT_EQ(Ed(v::partchosen), Value(1)) << "the click that ended painting picked the ramp up";
     EXPECT_EQ(Ed(v::cat), Value(1));
     EXPECT_FALSE(Exists(ramp));
+}
+
+// Every part that keeps its mirror in the hand, mirrored by F and placed by a click as a player does
+// it, then taken up by R and put straight down again by a click on the same spot: it stands there
+// mirrored as before, and the level file a save writes is the one it wrote before the pick-up. The
+// same after a test drive, which puts the level back in new instances made from its file; only the
+// apple, one object in both forms that looks the same mirrored, has no mirror the file could hold.
+TEST_F(EditorParts, AMirroredPartPickedUpComesBackMirrored) {
+    struct Case {
+        int cat, part;
+        ObjectId object;   // the object the mirrored part is made as
+    };
+    const Case cases[] = {
+        {1, 0, o::obj_ramp_3x1_flip}, {1, 1, o::obj_ramp_3x2_flip}, {1, 2, o::obj_ramp_3x3_flip},
+        {1, 3, o::obj_ramp_6x2_flip}, {1, 4, o::obj_ramp_6x4_flip}, {1, 5, o::obj_ramp_6x6_flip},
+        {1, 6, o::obj_bowl_7x7_flip}, {1, 7, o::obj_apple},         {1, 8, o::obj_pieslice_flip},
+        {0, 6, o::obj_hedge_up_place}, {2, 3, o::obj_flip},          {2, 8, o::obj_rotator},
+        {3, 7, o::obj_speedcam_flip},
+    };
+    TSL_WITH(o::obj_static_parent) { b::instance_destroy(); }
+    // A start and a finish away from the parts, for the test drive.
+    Place(o::obj_platform_startpos, 312, 900, 7, 0);
+    Place(o::obj_platform_finish, 1416, 900, 7, 1);
+    auto saved = [&] {
+        TSL_WITH(editor) { s::scr_save_custom_level("mirrored", true); }
+        return files.Read("my_levels/mirrored.dat");
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "part [" << c.cat << ", " << c.part << "]");
+        PointAt(960, 500);
+        Hold(c.cat, c.part);
+        game.Step(1);
+        Tap(kKeyF);
+        Click();
+        ASSERT_EQ(Count(c.object), 1) << "placed mirrored";
+        Value placed = b::instance_find(c.object, 0);
+        const Value x = at(placed)[v::x], y = at(placed)[v::y];
+        game.Step(8);
+        const std::string before = saved();
+
+        for (bool drive : {false, true}) {
+            SCOPED_TRACE(drive ? "after a test drive" : "as placed");
+            if (drive) {
+                Tap(kKeyE);
+                ASSERT_EQ(Ed(v::testing), Value(1));
+                game.Step(2);
+                Tap(kKeyE);
+                ASSERT_EQ(Ed(v::testing), Value(0));
+                game.Step(8);
+                ASSERT_EQ(Count(c.object), 1) << "back after the drive";
+                placed = b::instance_find(c.object, 0);
+            }
+            // The pointer onto a point of the part, in the placer's grid square.
+            for (int k = 0; k < 24 && Ed(v::temp) != placed; k += 4) PointAt(960 + k, 500 + k);
+            ASSERT_EQ(Ed(v::temp), placed) << "hovered";
+            Tap(kKeyR);
+            ASSERT_FALSE(Exists(placed)) << "taken up";
+            const Value mirror = drive && c.object.index == o::obj_apple.index ? -1 : 1;
+            EXPECT_EQ(Ed(v::flip), mirror);
+            EXPECT_EQ(Pl(v::flip), mirror);
+            game.Step(4);
+            PointAt(960, 500);
+            Click();
+            ASSERT_EQ(Count(c.object), 1) << "put down mirrored";
+            Value again = b::instance_find(c.object, 0);
+            EXPECT_EQ(at(again)[v::flip], mirror);
+            EXPECT_EQ(at(again)[v::x], x);
+            EXPECT_EQ(at(again)[v::y], y);
+            game.Step(8);
+            EXPECT_EQ(saved(), before) << "the same level";
+            placed = again;
+        }
+        TSL_WITH(placed) { b::instance_destroy(); }
+        game.Step(4);
+    }
+}
+
+// The hammer and the cross mirror in the hand but come back from the level plain: taken up, they
+// are held plain, and F mirrors them again before they go down; a part the flip does not mirror
+// comes back with 0.
+TEST_F(EditorParts, APartTakenUpPlainMirrorsAgain) {
+    struct Case {
+        int cat, part;
+        ObjectId plain, mirrored;
+    };
+    const Case cases[] = {{2, 12, o::obj_hammer, o::obj_hammer_flip}, {2, 10, o::obj_cross, o::obj_cross}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "part [" << c.cat << ", " << c.part << "]");
+        PointAt(960, 300);
+        Hold(c.cat, c.part);
+        game.Step(1);
+        Tap(kKeyF);
+        Click();
+        ASSERT_EQ(Count(c.mirrored), 1) << "placed mirrored";
+        Value placed = b::instance_find(c.mirrored, 0);
+        game.Step(8);
+        for (int k = 0; k < 24 && Ed(v::temp) != placed; k += 4) PointAt(960 + k, 300 + k);
+        ASSERT_EQ(Ed(v::temp), placed) << "hovered";
+        Tap(kKeyR);
+        ASSERT_FALSE(Exists(placed)) << "taken up";
+        EXPECT_EQ(Ed(v::flip), Value(-1)) << "held plain";
+        EXPECT_EQ(Pl(v::flip), Value(-1));
+        Tap(kKeyF);
+        EXPECT_EQ(Pl(v::flip), Value(1)) << "F mirrors it";
+        game.Step(4);
+        PointAt(960, 300);
+        Click();
+        ASSERT_EQ(Count(c.mirrored), 1) << "put down mirrored";
+        Value again = b::instance_find(c.mirrored, 0);
+        EXPECT_EQ(at(again)[v::flip], Value(1));
+        TSL_WITH(again) { b::instance_destroy(); }
+        game.Step(4);
+    }
 }
 
 }  // namespace parts

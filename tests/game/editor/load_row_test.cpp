@@ -158,5 +158,70 @@ TEST_F(LoadRow, ThePadReachesEverySavedLevel) {
     ExpectOpened(ByName(chosen));
 }
 
+// A language applied on the options' language page sets the level tables up again in the new
+// language: the saved levels are listed again with them, so the editor's page and the editor's own
+// menu still offer LOAD with every saved level, and the party page's list holds them too. English
+// by the pages' captions; another language (whose captions the test does not read) by its rows.
+TEST_F(LoadRow, AfterALanguageChangeEverySavedLevelIsOffered) {
+    game.Seed(91);
+    Start(true);
+    SaveThree();
+    if (HasFatalFailure()) return;
+    auto apply = [&](int language) {
+        ShowPage(v::mr_main, 2);
+        ChooseItem("options");
+        ChooseItem("language");
+        ASSERT_TRUE(Shows(v::mr_loc));
+        for (int guard = 0; guard < 20 && Var(v::selectedlanguage) != Value(language); ++guard) {
+            Select(1);
+            Press(kRight);
+        }
+        ASSERT_EQ(Var(v::selectedlanguage), Value(language));
+        Choose(2);
+        for (int k = 0; k < 10 && !Shows(v::mr_main); ++k) game.Step(1);
+        ASSERT_TRUE(Shows(v::mr_main)) << "the pages built again";
+    };
+    auto language = [&] { return std::string(game.Global(g::lang).Text()); };
+    const std::set<std::string> all{"mylevel", "Save", "third"};
+    auto listed = [&] {
+        std::set<std::string> names;
+        Frame frame("test", nullptr, nullptr);
+        for (int i = 0; i < Value(global[g::custom_level_tot_count]).Real(); ++i)
+            names.insert(Value(Value(global[g::custom_levelname])[i]).Text());
+        return names;
+    };
+
+    // Another language first: the editor's page has its Load row between New and back.
+    const int other = 3;
+    apply(other);
+    if (HasFatalFailure()) return;
+    ASSERT_NE(language(), "English");
+    EXPECT_EQ(listed(), all);
+    EXPECT_EQ(game.Global(g::custom_level_count), Value(0)) << "none of the three has a start: none ready";
+    ShowPage(v::mr_leveledit, 2);
+    EXPECT_EQ(Kinds(), (std::vector<std::string>{"header", "button", "button", "back"})) << "New and Load";
+
+    // Back to English, by the pages as a player goes: LOAD steps through every saved level.
+    apply(0);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(language(), "English");
+    EXPECT_EQ(listed(), all);
+    OpenTheRow();
+    if (HasFatalFailure()) return;
+    std::vector<std::string> right = Walk(3, [&] { Press(kRight); });
+    EXPECT_EQ(std::set<std::string>(right.begin(), right.end()), all) << "every saved level";
+
+    // The editor's own menu offers them as well.
+    ChooseItem("Start");
+    ExpectOpened(ByName(right.back()));
+    if (HasFatalFailure()) return;
+    Press(kBack, 3);
+    ASSERT_TRUE(Shows(v::mr_leveledit));
+    ChooseItem("Load");
+    ASSERT_EQ(Selected(), ItemOf("level:"));
+    right = Walk(3, [&] { Press(kRight); });
+    EXPECT_EQ(std::set<std::string>(right.begin(), right.end()), all) << "in the editor's menu";
+}
+
 }  // namespace load_row
 }  // namespace editor_test
