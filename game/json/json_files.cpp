@@ -5,7 +5,9 @@
 // Files are written through the runtime's text files, which write a temporary file and rename it
 // over the old one when closed: a save cut short leaves the previous file whole.
 #include <cstring>
+#include <string>
 
+#include "data/save_area.h"
 #include "game_code.h"
 
 using namespace tsl;
@@ -34,6 +36,24 @@ void WriteWhole(const Value& text, const Value& path) {
     Value file = b::file_text_open_write(path);
     b::file_text_write_string(file, text);
     b::file_text_close(file);
+}
+
+// The text as the whole file, written as the runtime's text files write it (a line feed without a
+// carriage return before it becomes CR LF), but through the save area's write, which answers
+// whether the file reached the disk: the text files' close cannot say so to the game. A write the
+// save area refuses is said on the console with the file and the system's reason.
+bool SaveWhole(const Value& text, const Value& name) {
+    Value shown = is_string(text) ? text : b::string(text);
+    const char* in = shown.Text() ? shown.Text() : "";
+    std::string out;
+    for (const char* p = in; *p; ++p) {
+        if (*p == '\n' && (p == in || p[-1] != '\r')) out += '\r';
+        out += *p;
+    }
+    Value file = is_string(name) ? name : b::string(name);
+    if (LoadSave_WriteFile(file.Text() ? file.Text() : "", out.data(), (int64_t)out.size())) return true;
+    LoadSave_ReportFailedWrite();
+    return false;
 }
 
 }  // namespace
@@ -124,15 +144,13 @@ TSL_SCRIPT(string_load) {
     return text;
 }
 
-// Writes the text as the whole file: 1, or 0 when the file cannot be opened for writing.
+// Writes the text as the whole file: 1, or 0 when it did not reach the disk (the old file, if
+// any, stays as it was).
 TSL_SCRIPT(string_save) {
     if (OnConsole()) MountConsoleSaveData();
-    Value file = b::file_text_open_write(args[1]);
-    if (file < 0) return 0;
-    b::file_text_write_string(file, args[0]);
-    b::file_text_close(file);
+    bool written = SaveWhole(args[0], args[1]);
     if (OnConsole()) b::switch_save_data_commit();
-    return 1;
+    return written ? 1 : 0;
 }
 
 TSL_SCRIPT(qs_json_load) { return s::qs_json_decode(s::string_load(args[0])); }

@@ -138,6 +138,8 @@ Value FreshMap() {
 
 }  // namespace
 
+// 1 once the level is in the running instance's map (and, asked for a file, in its file); 0 when
+// the file was not written.
 TSL_SCRIPT(scr_save_custom_level) {
     Value name = SaveName(args[0]);
     bool toFile = args.Count() >= 2 && static_cast<bool>(args[1]);
@@ -163,9 +165,10 @@ TSL_SCRIPT(scr_save_custom_level) {
     s::scr_save_background_new();
     s::qs_map_replace(map, "levelname", name);
     s::qs_map_replace(map, "room", b::room_get_name(global[g::room]));
-    if (toFile) {
-        s::qs_json_save(map, Value("my_levels/") + name + ".dat");
-        s::qs_map_destroy(map);
-    }
-    return 0;
+    if (!toFile) return 1;
+    // A file the save area refuses is said on the console with the system's reason, and the old
+    // file of that name stays as it was; the caller tells the player.
+    bool written = static_cast<bool>(s::qs_json_save(map, Value("my_levels/") + name + ".dat"));
+    s::qs_map_destroy(map);
+    return written ? 1 : 0;
 }

@@ -1,6 +1,7 @@
 // The level editor's pages: its start page in the title menu, which is also its pause menu while
 // the editor runs, and the page that names and saves the edited level.
 #include "campaign/progress_save.h"
+#include "data/save_area.h"
 #include "game_code.h"
 #include "levels/level_document.h"
 #include "menudefs/page_keys.h"
@@ -29,6 +30,33 @@ Value LevelFileName(const Value& name) { return levels::SaveName(name); }
 
 Value NameNeeded() { return s::loc("menu_update", "level name needed", "A level needs a name"); }
 
+// Says why a save did not reach the level's file, right after the save: the saver has said so on
+// the console with the file; the page says it to the player, with the system's reason.
+Value NotSaved() {
+    Value notice = s::loc("menu_update", "level not saved", "The level was not saved");
+    const char* reason = LoadSave_FailedWriteReason();
+    return reason && *reason ? notice + ": " + reason : notice;
+}
+
+// A save from the save page: the levels are indexed anew either way, so the list holds what the
+// folder holds (a refused save leaves the old file, if any, as it was). Saved, the editor's page
+// comes back; refused, the page stays with its notice, for another name or a way back to editing.
+void SaveFromPage(Inst& self, const Value& name) {
+    bool written = static_cast<bool>(s::scr_save_custom_level(name, 1));
+    s::scr_index_custom_levels();
+    if (!written) {
+        self[v::save_refused] = NotSaved();
+        return;
+    }
+    // Saved after all: a notice of a refused Exit Editor no longer holds.
+    self[v::save_refused] = "";
+    self[v::exit_refused] = "";
+    self[v::overwriting] = 2;
+    self[v::mr_current] = self[v::mr_leveledit];
+}
+
+bool Refused(const Value& notice) { return is_string(notice) && notice != ""; }
+
 // The button that opens a row and the row's scroller are one item for the selection to follow,
 // so that the keys and the pad are on the row once it opens (the selection fell back on "New",
 // above, and Left and Right stepped nothing).
@@ -54,8 +82,15 @@ TSL_SCRIPT(mdef_leveledit) {
         if (missing != "")
             s::mc_label(s::loc("menu_update", "saved not ready", "Saved, but it cannot be raced: it has") + " " + missing);
     }
+    // Back from Exit Editor when the level's file was refused: the editor stays, to save under
+    // another name or go on editing, and Exit Editor again leaves without the level.
+    if (global[g::leveledit] && Refused(self[v::exit_refused].Peek())) {
+        s::mc_label(self[v::exit_refused]);
+        s::mc_label(s::loc("menu_update", "exit without level", "Exit Editor again to leave without it"));
+    }
     if (global[g::leveledit]) {
         if (s::mc_button(s::loc("menu", "Save", "Save"), 0, " ")) {
+            self[v::save_refused] = "";
             self[v::mr_current] = self[v::mr_savelevel];
             if (!IsConsole()) {
                 Value name = self[v::savename];
@@ -142,10 +177,16 @@ TSL_SCRIPT(mdef_leveledit) {
             self[v::mr_current] = s::cmn_menu_create(si::__lf_mdef_leveledit_empty);
         }
         if (s::mc_button(s::loc("menu", "Exittomain", "Exit Editor"))) {
-            s::scr_save_custom_level(s::loc("menu", "Save", "Save"), 1);
-            campaign::SaveMetaProgress();
-            b::instance_destroy();
-            s::scr_restart_game();
+            // The level goes to its file, "Save", before the game restarts; a refused file keeps
+            // the editor, once, so that the level is not lost unsaid.
+            bool told = Refused(self[v::exit_refused].Peek());
+            if (s::scr_save_custom_level(s::loc("menu", "Save", "Save"), 1) || told) {
+                campaign::SaveMetaProgress();
+                b::instance_destroy();
+                s::scr_restart_game();
+            } else {
+                self[v::exit_refused] = NotSaved();
+            }
         }
         if (s::mc_button(s::loc("menu", "Continue", "Continue"))) {
             b::instance_destroy();
@@ -171,12 +212,11 @@ TSL_SCRIPT(mdef_save_level_new) {
         s::mc_gap(40);
         Value name = LevelFileName(self[v::savename]);
         if (name == "") s::mc_label(NameNeeded());
+        else if (Refused(self[v::save_refused].Peek())) s::mc_label(self[v::save_refused]);
         if (s::mc_button(Value(self[v::savebtn])[self[v::overwriting]]) && name != "") {
-            s::scr_save_custom_level(name, 1);
-            s::scr_index_custom_levels();
-            self[v::overwriting] = 2;
-            self[v::mr_current] = self[v::mr_leveledit];
-            if (b::steam_initialised() && !b::steam_get_achievement("VUDIZIRI")) b::steam_set_achievement("VUDIZIRI");
+            SaveFromPage(self, name);
+            if (!Refused(self[v::save_refused].Peek()) && b::steam_initialised() && !b::steam_get_achievement("VUDIZIRI"))
+                b::steam_set_achievement("VUDIZIRI");
         }
     } else {
         if (is_undefined(global[g::switchlevelname].Peek())) {
@@ -189,13 +229,12 @@ TSL_SCRIPT(mdef_save_level_new) {
         Value name = LevelFileName(global[g::switchlevelname]);
         self[v::overwriting] = s::check_overwrite(Value("my_levels/") + name + ".dat");
         if (name == "") s::mc_label(NameNeeded());
-        if (s::mc_button(Value(self[v::savebtn])[self[v::overwriting]]) && name != "") {
-            s::scr_save_custom_level(name, 1);
-            s::scr_index_custom_levels();
-            self[v::overwriting] = 2;
-            self[v::mr_current] = self[v::mr_leveledit];
-        }
+        else if (Refused(self[v::save_refused].Peek())) s::mc_label(self[v::save_refused]);
+        if (s::mc_button(Value(self[v::savebtn])[self[v::overwriting]]) && name != "") SaveFromPage(self, name);
     }
-    if (s::mc_exit()) self[v::mr_current] = self[v::mr_leveledit];
+    if (s::mc_exit()) {
+        self[v::save_refused] = "";
+        self[v::mr_current] = self[v::mr_leveledit];
+    }
     return 0;
 }

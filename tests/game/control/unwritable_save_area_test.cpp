@@ -1,12 +1,7 @@
 // A save area the game cannot write (a read-only folder, a full disk): each settings write and the
 // screenshot key fail with one line that names the file and the system's reason, the old file
 // stays as it was, and once the area can be written again the next write goes through.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <functional>
@@ -17,67 +12,16 @@
 #include "harness/console_capture.h"
 #include "harness/game_harness.h"
 #include "harness/save_area_files.h"
+#include "harness/write_obstacles.h"
 
 namespace control_test {
 namespace {
 
 using namespace tsl;
 
-// Something that keeps one file from being written while it lives; Reason() is what the system
-// says then, null when it cannot be arranged here.
-class Obstacle {
-public:
-    virtual ~Obstacle() = default;
-    const char* Reason() const { return reason_; }
-
-protected:
-    const char* reason_ = nullptr;
-};
-
-// The file's folder takes no new file. The folder's permissions are no bar to root, so for root
-// the folder is made immutable instead.
-class ReadOnlyFolder : public Obstacle {
-public:
-    explicit ReadOnlyFolder(const std::string& file) : folder_(file.substr(0, file.find_last_of('/'))) {
-        mkdir(folder_.c_str(), 0700);
-        if (geteuid() != 0) {
-            if (chmod(folder_.c_str(), 0500) == 0) reason_ = "Permission denied";
-            return;
-        }
-        if (SetImmutable(true)) reason_ = "Operation not permitted";
-    }
-    ~ReadOnlyFolder() override {
-        if (geteuid() != 0) chmod(folder_.c_str(), 0700);
-        else if (reason_) SetImmutable(false);
-    }
-
-private:
-    bool SetImmutable(bool on) {
-        int fd = open(folder_.c_str(), O_RDONLY | O_DIRECTORY);
-        if (fd < 0) return false;
-        int flags = 0;
-        bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-        done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        close(fd);
-        return done;
-    }
-    std::string folder_;
-};
-
-// The disk has no room for the file: what the game writes goes first to the file's temporary,
-// which here is the device that answers every write as a full disk does.
-class FullDisk : public Obstacle {
-public:
-    explicit FullDisk(const std::string& file) : temporary_(file + ".tmp") {
-        mkdir(file.substr(0, file.find_last_of('/')).c_str(), 0700);
-        if (mknod(temporary_.c_str(), S_IFCHR | 0600, makedev(1, 7)) == 0) reason_ = "No space left on device";
-    }
-    ~FullDisk() override { unlink(temporary_.c_str()); }
-
-private:
-    std::string temporary_;
-};
+using harness::FullDisk;
+using harness::ReadOnlyFolder;
+using Obstacle = harness::WriteObstacle;
 
 class UnwritableSaveArea : public ::testing::Test {
 public:

@@ -68,8 +68,8 @@ TEST_F(StartPageRows, NewPutsTheSelectionOnTheSizeRowWhoseSizeStartOpens) {
 // The player's only level, saved and listed at the next start, then its file gone from the levels
 // folder (deleted beside the running game). A new level saved in the editor does not reach its
 // file (a folder of its file's name in the way): the save indexes the levels anew and lists none,
-// though the gone level's name is still in the list's first place. Back on the editor's page,
-// New is offered and Load is not.
+// though the gone level's name is still in the list's first place. Back from the save page, which
+// stays to say the save was refused, on the editor's page New is offered and Load is not.
 TEST_F(StartPageRows, LoadIsNotOfferedOnceTheIndexListsNoLevel) {
     game.Seed(91);
     Start(true);
@@ -112,8 +112,10 @@ TEST_F(StartPageRows, LoadIsNotOfferedOnceTheIndexListsNoLevel) {
     const std::string name = Value(Var(v::savename)).Text();
     ASSERT_EQ(mkdir(SavePath("my_levels/" + name + ".dat").c_str(), 0700), 0) << name;
     ChooseItem("Save");
-    ASSERT_TRUE(Shows(v::mr_leveledit)) << "back on the editor's page";
+    ASSERT_TRUE(Shows(v::mr_savelevel)) << "the refused save keeps its page";
     ASSERT_EQ(game.Global(g::custom_level_tot_count), Value(0)) << "indexed anew: no level listed";
+    Press(kBack);
+    ASSERT_TRUE(Shows(v::mr_leveledit)) << "back on the editor's page";
     ASSERT_EQ(Value(game.Global(g::custom_levelname))[0], Value("gone")) << "the earlier index's name stays";
     EXPECT_EQ(ItemOf("Load"), -1) << "no level to load";
     EXPECT_EQ(ItemOf("level:"), -1);

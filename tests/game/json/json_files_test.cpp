@@ -1,7 +1,11 @@
 // Plain JSON files and whole text files: what each family reads, where they differ (line breaks),
-// the copy of a map through its text, and files that are missing or empty.
+// the copy of a map through its text, files that are missing or empty, and a whole-text write the
+// save area refuses.
+#include <memory>
 #include <string>
 
+#include "harness/console_capture.h"
+#include "harness/write_obstacles.h"
 #include "json_fixture.h"
 
 namespace json_test {
@@ -67,6 +71,37 @@ TEST_F(JsonFiles, MissingAndEmptyFiles) {
     EXPECT_EQ(Str(s::string_load("empty.dat")), "");
     EXPECT_TRUE(Same(s::qs_json_load("empty.dat"), Value(-1)));
     EXPECT_TRUE(Same(s::scr_load_map_json("empty.dat"), Value(-1)));
+}
+
+// A whole text keeps the text files' line ends (a lone line feed written as CR LF). Refused (a
+// folder in the file's place, a full disk) it answers 0 with one console line naming the file and
+// the reason, and the old file stays; the same write goes through once the way is clear.
+TEST_F(JsonFiles, AWholeTextSaysWhetherItReachedTheDisk) {
+    JSON_FRAME();
+    EXPECT_EQ(s::string_save("one\ntwo\r\nthree\n", "texts/ends.txt"), Value(1));
+    EXPECT_EQ(Read("texts/ends.txt"), "one\r\ntwo\r\nthree\r\n");
+    for (bool folder : {true, false}) {
+        SCOPED_TRACE(folder ? "a folder in the way" : "a full disk");
+        const std::string name = folder ? "texts/blocked.txt" : "texts/kept.txt";
+        if (!folder) Write(name, "the old file");
+        std::string console;
+        {
+            std::unique_ptr<harness::WriteObstacle> obstacle;
+            if (folder) obstacle = std::make_unique<harness::FolderInTheWay>(Path(name));
+            else obstacle = std::make_unique<harness::FullDisk>(Path(name));
+            ASSERT_TRUE(obstacle->Reason());
+            Value written;
+            console = harness::CaptureConsole([&] { written = s::string_save("the new file", name.c_str()); });
+            EXPECT_EQ(written, Value(0));
+            EXPECT_EQ(harness::CountOf(console, "ERROR!!! :: Failed to write file: " + Path(name) + ": " +
+                                                    obstacle->Reason()),
+                      1)
+                << console;
+            if (!folder) EXPECT_EQ(Read(name), "the old file");
+        }
+        EXPECT_EQ(s::string_save("the new file", name.c_str()), Value(1));
+        EXPECT_EQ(Read(name), "the new file");
+    }
 }
 
 }  // namespace
