@@ -228,7 +228,8 @@ private:
 // over the far rim, the window the frames its wheels are on it. A ramp turned to climb towards
 // the far rim throws the car over it by itself, at every second place of the placer; a press on
 // it changes nothing. A press before the car is down is no jump at all (only a wheel on the track
-// jumps), so a window opens a frame or two before the touchdown at the earliest. The fake
+// jumps), so a window opens a frame or two before the touchdown at the earliest. Every car model
+// is driven: car model 0's bands come first, then the other models' platform bands. The fake
 // platforms carry nothing (a car drives through them); down-sloping ramps, the 3 x 3 and 6 x 6
 // ramps turned to climb, the curved ramp and the pie slice unturned take a car across at a few
 // scattered places only.
@@ -241,7 +242,13 @@ TEST_F(FirstCourse, EachFirstRoundPartLaidAcrossTheLandingZoneTakesACarAcrossWit
         std::vector<double> xs;  // the part's centre
         int first, last;          // the press's frames, from the touchdown's
         bool noJumpCrosses;       // the car crosses with no press at all
+        std::vector<int> models = {0};
     };
+    // Models 1 to 7 and 9 to 16 share one hull and one pair of wheel mounts; model 0's wheels are
+    // mounted otherwise and model 8's hull is its own: each comes down on a part at its own place.
+    std::vector<int> shared;
+    for (int model = 1; model < kModels; ++model)
+        if (model != 8) shared.push_back(model);
     auto every24 = [](double from, double to) {
         std::vector<double> xs;
         for (double x = from; x <= to; x += 24) xs.push_back(x);
@@ -270,15 +277,25 @@ TEST_F(FirstCourse, EachFirstRoundPartLaidAcrossTheLandingZoneTakesACarAcrossWit
         {"ramp 6 x 2", o::obj_ramp_6x2_flip, 48, 1872, {1536, 1608, 1656, 1680, 1728, 1800, 1848, 1872}, 0, 12, true},
         {"ramp 6 x 4", o::obj_ramp_6x4_flip, 96, 1800, {1344, 1368, 1416, 1464, 1536, 1584, 1632}, 0, 12, true},
         {"pie slice", o::obj_pieslice_flip, 72, 1896, {1632, 1680}, 0, 12, true},
+        // The other car models.
+        {"platform 6 x 1", o::obj_platform_6x1, 24, 1824, every24(1440, 1512), 4, 7, false, shared},
+        {"platform 6 x 1, lower", o::obj_platform_6x1, 24, 1896, every24(1608, 1752), 3, 5, false, shared},
+        {"platform 3 x 1, lower", o::obj_platform_3x1, 24, 1872, every24(1560, 1608), -1, 2, false, shared},
+        {"platform 2 x 1, lower", o::obj_platform_2x1, 24, 1872, every24(1584, 1608), -1, 1, false, shared},
+        {"glass block, lower", o::obj_glassblock, 48, 1872, every24(1584, 1608), -1, 2, false, shared},
+        {"platform 6 x 1", o::obj_platform_6x1, 24, 1848, every24(1560, 1704), 2, 4, false, {8}},
+        {"platform 6 x 1, lower", o::obj_platform_6x1, 24, 1872, every24(1656, 1800), 2, 4, false, {8}},
+        {"platform 3 x 1", o::obj_platform_3x1, 24, 1824, every24(1512, 1536), 2, 3, false, {8}},
     };
     for (const Band& band : kBands) {
+        for (int model : band.models)
         for (double x : band.xs) {
-            SCOPED_TRACE(std::string(band.name) + " at x " + std::to_string((int)x) + ", its top at y " +
-                         std::to_string((int)band.top));
+            SCOPED_TRACE("car model " + std::to_string(model) + ", " + band.name + " at x " + std::to_string((int)x) +
+                         ", its top at y " + std::to_string((int)band.top));
             auto lay = [&] { b::instance_create_layer(x, band.top + band.halfHeight, "instances", band.object); };
             Touchdown touchdown;
             Drive plain = DriveCourse(
-                0,
+                model,
                 [&](int frame, const Value& car) {
                     touchdown(frame, car);
                     return Held();
@@ -290,7 +307,7 @@ TEST_F(FirstCourse, EachFirstRoundPartLaidAcrossTheLandingZoneTakesACarAcrossWit
             for (int d = band.first; d <= band.last; ++d) {
                 const int press = touchdown.Frame() + d;
                 Drive run = DriveCourse(
-                    0,
+                    model,
                     [&](int frame, const Value&) {
                         Keys k = Held();
                         k.jump = frame == press;
