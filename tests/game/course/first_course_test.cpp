@@ -201,6 +201,128 @@ TEST_F(FirstCourse, OnePartOfTheFirstBuildRoundLaidInTheGulfTakesAJumpingCarAcro
     }
 }
 
+// The frame in which the car, out of the gate and through the air, is first seen with a wheel on
+// what lies in the gulf: a key pressed in it is read in the step after that touchdown. -1 when it
+// never comes down there.
+class Touchdown {
+public:
+    void operator()(int frame, const Value& car) {
+        const bool ground = at(car)[v::wheelcontact1] == Value(1) || at(car)[v::wheelcontact2] == Value(1);
+        const double x = Value(at(car)[v::x]).Real();
+        if (!ground && x > kRim) airborne_ = true;
+        if (frame_ < 0 && ground && airborne_ && x > kRim + 24 && x < kFarRim - 48) frame_ = frame;
+    }
+    int Frame() const { return frame_; }
+
+private:
+    bool airborne_ = false;
+    int frame_ = -1;
+};
+
+// Each part a first build round's crates hold (round one's crates are platforms or ramps, of the
+// Balanced rules a party starts with or the Basic ones), laid as a person lays it: where the car,
+// driven off the gate with the drive key held, comes down on it (its top one to three cells below
+// the floor, under the car's fall), at every place a 24-pixel step of the placer makes across a
+// band, and jumped from with one press at any frame of a window around the touchdown. A platform
+// needs the jump: the band is where the car lands on it far enough out and fast enough to carry
+// over the far rim, the window the frames its wheels are on it. A ramp turned to climb towards
+// the far rim throws the car over it by itself, at every second place of the placer; a press on
+// it changes nothing. A press before the car is down is no jump at all (only a wheel on the track
+// jumps), so a window opens a frame or two before the touchdown at the earliest. Every car model
+// is driven: car model 0's bands come first, then the other models' platform bands. The fake
+// platforms carry nothing (a car drives through them); down-sloping ramps, the 3 x 3 and 6 x 6
+// ramps turned to climb, the curved ramp and the pie slice unturned take a car across at a few
+// scattered places only.
+TEST_F(FirstCourse, EachFirstRoundPartLaidAcrossTheLandingZoneTakesACarAcrossWithTheJumpInAWindow) {
+    struct Band {
+        const char* name;
+        ObjectId object;
+        double halfHeight;  // from the part's centre to its top
+        double top;
+        std::vector<double> xs;  // the part's centre
+        int first, last;          // the press's frames, from the touchdown's
+        bool noJumpCrosses;       // the car crosses with no press at all
+        std::vector<int> models = {0};
+    };
+    // Models 1 to 7 and 9 to 16 share one hull and one pair of wheel mounts; model 0's wheels are
+    // mounted otherwise and model 8's hull is its own: each comes down on a part at its own place.
+    std::vector<int> shared;
+    for (int model = 1; model < kModels; ++model)
+        if (model != 8) shared.push_back(model);
+    auto every24 = [](double from, double to) {
+        std::vector<double> xs;
+        for (double x = from; x <= to; x += 24) xs.push_back(x);
+        return xs;
+    };
+    const Band kBands[] = {
+        // One cell under the floor the 6 x 1 takes it across from x 1344 to 1584 with the press in
+        // the 3 frames after the touchdown, from 1440 to 1560 in the 7 after it; two cells under
+        // from 1488 to 1632, the press 3 to 5 frames on. The 6 x 6 and the ice platform have the
+        // 6 x 1's top (ice is slippery only to a wall jump).
+        {"platform 6 x 1", o::obj_platform_6x1, 24, 1824, every24(1344, 1584), 1, 3, false},
+        {"platform 6 x 1", o::obj_platform_6x1, 24, 1824, every24(1440, 1560), 1, 7, false},
+        {"platform 6 x 1, lower", o::obj_platform_6x1, 24, 1848, every24(1488, 1632), 3, 5, false},
+        {"platform 6 x 6", o::obj_platform_6x6, 144, 1824, every24(1344, 1584), 1, 3, false},
+        {"ice platform", o::obj_platform_ice, 24, 1824, every24(1344, 1584), 1, 3, false},
+        // The shorter platforms carry the car for 3 to 8 frames: a band of two to four places.
+        {"platform 3 x 1", o::obj_platform_3x1, 24, 1824, every24(1416, 1488), 1, 3, false},
+        {"platform 3 x 1, lower", o::obj_platform_3x1, 24, 1920, every24(1680, 1752), -1, 1, false},
+        {"platform 2 x 1", o::obj_platform_2x1, 24, 1824, every24(1440, 1464), 1, 2, false},
+        {"platform 2 x 1, lower", o::obj_platform_2x1, 24, 1872, every24(1584, 1608), -1, 1, false},
+        {"glass block", o::obj_glassblock, 48, 1824, every24(1440, 1464), 1, 3, false},
+        {"glass block, lower", o::obj_glassblock, 48, 1872, every24(1584, 1608), -1, 1, false},
+        // Ramps turned to climb.
+        {"ramp 3 x 1", o::obj_ramp_3x1_flip, 24, 1896, {1608, 1656, 1680, 1728, 1800}, 0, 12, true},
+        {"ramp 3 x 2", o::obj_ramp_3x2_flip, 48, 1800, {1344, 1368, 1416, 1440, 1488, 1536, 1608, 1656, 1704}, 0, 12, true},
+        {"ramp 6 x 2", o::obj_ramp_6x2_flip, 48, 1872, {1536, 1608, 1656, 1680, 1728, 1800, 1848, 1872}, 0, 12, true},
+        {"ramp 6 x 4", o::obj_ramp_6x4_flip, 96, 1800, {1344, 1368, 1416, 1464, 1536, 1584, 1632}, 0, 12, true},
+        {"pie slice", o::obj_pieslice_flip, 72, 1896, {1632, 1680}, 0, 12, true},
+        // The other car models.
+        {"platform 6 x 1", o::obj_platform_6x1, 24, 1824, every24(1440, 1512), 4, 7, false, shared},
+        {"platform 6 x 1, lower", o::obj_platform_6x1, 24, 1896, every24(1608, 1752), 3, 5, false, shared},
+        {"platform 3 x 1, lower", o::obj_platform_3x1, 24, 1872, every24(1560, 1608), -1, 2, false, shared},
+        {"platform 2 x 1, lower", o::obj_platform_2x1, 24, 1872, every24(1584, 1608), -1, 1, false, shared},
+        {"glass block, lower", o::obj_glassblock, 48, 1872, every24(1584, 1608), -1, 2, false, shared},
+        {"platform 6 x 1", o::obj_platform_6x1, 24, 1848, every24(1560, 1704), 2, 4, false, {8}},
+        {"platform 6 x 1, lower", o::obj_platform_6x1, 24, 1872, every24(1656, 1800), 2, 4, false, {8}},
+        {"platform 3 x 1", o::obj_platform_3x1, 24, 1824, every24(1512, 1536), 2, 3, false, {8}},
+    };
+    for (const Band& band : kBands) {
+        for (int model : band.models)
+        for (double x : band.xs) {
+            SCOPED_TRACE("car model " + std::to_string(model) + ", " + band.name + " at x " + std::to_string((int)x) +
+                         ", its top at y " + std::to_string((int)band.top));
+            auto lay = [&] { b::instance_create_layer(x, band.top + band.halfHeight, "instances", band.object); };
+            Touchdown touchdown;
+            Drive plain = DriveCourse(
+                model,
+                [&](int frame, const Value& car) {
+                    touchdown(frame, car);
+                    return Held();
+                },
+                30 * 30, lay);
+            if (HasFatalFailure()) return;
+            ASSERT_GE(touchdown.Frame(), 0) << "the car comes down on the part";
+            EXPECT_EQ(plain.finished, band.noJumpCrosses) << "with no press";
+            for (int d = band.first; d <= band.last; ++d) {
+                const int press = touchdown.Frame() + d;
+                Drive run = DriveCourse(
+                    model,
+                    [&](int frame, const Value&) {
+                        Keys k = Held();
+                        k.jump = frame == press;
+                        return k;
+                    },
+                    30 * 30, lay);
+                if (HasFatalFailure()) return;
+                EXPECT_TRUE(run.finished) << "the jump pressed " << d << " frames from the touchdown; the car ends at x "
+                                          << run.x << ", y " << run.y;
+                EXPECT_EQ(run.checkpoints, (std::vector<double>{0, 1, 2}));
+            }
+        }
+    }
+}
+
 // The ways a player drives at the gulf, for each car model: the jump pressed at every frame of the
 // run to the rim and past it; pressed every 2nd to 20th frame, in each phase; a hop to gather speed
 // in the air, and a second press up to 56 frames after it; the reverse key tapped at the rim, with a
