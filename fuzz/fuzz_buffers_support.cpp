@@ -12,3 +12,15 @@ bool LoadSave_SaveFileExists(const char*) { return false; }
 bool LoadSave_BundleFileExists(const char*) { return false; }
 uint8_t* LoadSave_ReadSaveFile(const char*, int32_t* size) { *size = 0; return nullptr; }
 uint8_t* LoadSave_ReadBundleFile(const char*, int32_t* size) { *size = 0; return nullptr; }
+uint8_t* LoadSave_ReadFile(const char*, int32_t* size) {
+    if (size) *size = 0;
+    return nullptr;
+}
+int LoadSave_SaveFileName(char* out, int size, const char*) {
+    if (out && size > 0) out[0] = 0;
+    return 0;
+}
+int LoadSave_BundleFileName(char* out, int size, const char*) {
+    if (out && size > 0) out[0] = 0;
+    return 0;
+}

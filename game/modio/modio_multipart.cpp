@@ -1,5 +1,5 @@
 // Multipart bodies of the mod-service client's uploads: the switch with its boundary, the file
-// parts (a file loaded whole, or a buffer the caller keeps) and the byte copy into the body.
+// parts (a file read into the body, or a buffer the caller keeps) and the byte copy into the body.
 // Form parts are the request builder's (modio_request.cpp), the closing delimiter the sender's.
 #include <string>
 
@@ -50,26 +50,19 @@ TSL_SCRIPT(modio_core_req_set_multipart) {
     return 0;
 }
 
-// A file that cannot be loaded adds nothing: the loader has said so on the console, and no byte
-// of the part has been written yet.
+// A file named by its path goes from the file straight into the request body, after its part's
+// head: the body is a buffer the client keeps, so a logo of megabytes is read once and touches no
+// fresh memory. A file that cannot be loaded adds nothing: the loader has said so on the console,
+// and the body goes back to where the part began.
 TSL_SCRIPT(modio_core_req_add_file) {
     Value name = args[0], file = args[1];
     if (!(global[g::g_modio_core_req_multipart] == Value(1))) s::modio_core_req_set_multipart();
-    Value data, fileName;
-    bool loaded = false;
-    if (is_string(file)) {
-        data = b::buffer_load(file);
-        if (data == Value(-1)) return 0;
-        b::buffer_seek(data, k::buffer_seek_start, b::buffer_get_size(data));
-        fileName = LastComponent(file.Text() ? file.Text() : "").c_str();
-        loaded = true;
-    } else {
-        fileName = file[0];
-        data = file[1];
-    }
+    const bool named = is_string(file);
+    Value fileName = named ? Value(LastComponent(file.Text() ? file.Text() : "").c_str()) : Value(file[0]);
     Value shownName = b::string(fileName);
     Value type = s::modio_mimetypes_get(Extension(shownName.Text() ? shownName.Text() : "").c_str());
     Value body = global[g::g_modio_core_req_buf];
+    Value start = b::buffer_tell(body);
     b::buffer_write(body, k::buffer_text, global[g::g_modio_core_req_multipart_boundary]);
     b::buffer_write(body, k::buffer_text, "\r\nContent-Disposition: form-data; name=\"");
     b::buffer_write(body, k::buffer_text, s::modio_std_string_urlEncode(name));
@@ -78,9 +71,15 @@ TSL_SCRIPT(modio_core_req_add_file) {
     b::buffer_write(body, k::buffer_text, "\"\r\nContent-Type: ");
     b::buffer_write(body, k::buffer_text, type);
     b::buffer_write(body, k::buffer_text, "\r\n\r\n");
+    if (named) {
+        Value at = b::buffer_tell(body);
+        Value loaded = b::buffer_load_ext(body, file, at);
+        b::buffer_seek(body, k::buffer_seek_start, loaded < 0 ? start : at + loaded);
+        return 0;
+    }
     // The request buffer grows, so the copy cannot fail.
+    Value data = file[1];
     s::modio_std_tsl_io__Buffer_BufferImpl_writeBufferExt(body, data, 0, b::buffer_tell(data));
-    if (loaded) b::buffer_delete(data);
     return 0;
 }
 

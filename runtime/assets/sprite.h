@@ -210,6 +210,8 @@ public:
     void FreeTextures();
     // A new bitmap of the frame's pixels, null out of range or without bitmaps.
     TBitmap* GetFrameBitmap(int frame) const;
+    // The frame's own pixels (its width times its height), null out of range or without bitmaps.
+    const uint32_t* FramePixels(int frame) const;
     // Reads the frames of a sprite of the game data back from its texture pages into bitmaps.
     bool LoadBitmapsFromTextures();
 

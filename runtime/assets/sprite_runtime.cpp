@@ -389,6 +389,11 @@ TBitmap* CSprite::GetFrameBitmap(int frame) const {
     return Valid(bitmaps[frame]) ? bitmaps[frame]->ToTBitmap() : nullptr;
 }
 
+const uint32_t* CSprite::FramePixels(int frame) const {
+    if (kind == SPRITE_VECTOR || frame < 0 || frame >= frameCount || frame >= bitmapCount) return nullptr;
+    return Valid(bitmaps[frame]) ? bitmaps[frame]->Pixels() : nullptr;
+}
+
 bool CSprite::LoadBitmapsFromTextures() {
     if (kind != SPRITE_BITMAP || !frames || frameCount <= 0) return false;
     FreeBitmaps();

@@ -58,7 +58,9 @@ public:
     virtual void Peek(int32_t offset, int type, RValue* out);
     virtual void Poke(int32_t offset, int type, const RValue* value);
     virtual bool Save(const char* name, int32_t offset, int32_t size);
-    virtual bool Load(const char* name, int32_t sourceOffset, int32_t size, int32_t destOffset);
+    // False when the file cannot be read; `loaded`, when given, gets the bytes placed.
+    virtual bool Load(const char* name, int32_t sourceOffset, int32_t size, int32_t destOffset,
+                      int32_t* loaded = nullptr);
     virtual void Base64Encode(RValue* out, int32_t offset, int32_t size);
     virtual bool Base64Decode(const char* text, int32_t destOffset, int32_t size);
     virtual void MD5(RValue* out, int32_t offset, int32_t size);

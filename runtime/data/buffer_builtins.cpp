@@ -164,7 +164,13 @@ void F_BufferLoadExt(RValue& result, CInstance*, CInstance*, int argc, RValue* a
     IBuffer* b = BufferArg(args, 0);
     if (!b) return;
     const char* name = Arg_GetString(args, 1);
-    b->Load(name, 0, -1, IntArg(args, 2));
+    // The bytes placed, so that a caller filling a buffer it keeps knows where the file ends.
+    int32_t loaded = 0;
+    if (!b->Load(name, 0, -1, IntArg(args, 2), &loaded)) {
+        Console_Debug("ERROR!!! :: Failed to open file: %s for buffer_load_ext()\n", name ? name : "");
+        return SetReal(result, -1);
+    }
+    SetReal(result, loaded);
 }
 
 void F_BufferLoadPartial(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {

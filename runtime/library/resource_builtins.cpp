@@ -431,14 +431,6 @@ void F_SpriteMerge(BuiltinArgs& a) {
 
 // ---- Saving pictures ----
 
-void WriteBitmap(const char* name, TBitmap* t, int width, int height) {
-    uint8_t* row = nullptr;
-    int rowBytes = 0;
-    uint8_t* pixels = t->Lock(0, &row, &rowBytes);
-    if (pixels) write_png_file(name, (const uint32_t*)pixels, width, height);
-    t->Unlock();
-}
-
 void F_SpriteSave(BuiltinArgs& a) {
     CSprite* s = ArgSprite(a);
     if (!s) return;
@@ -446,13 +438,14 @@ void F_SpriteSave(BuiltinArgs& a) {
         RuntimeError_Report("sprite_save: not supported for vector sprites", false);
         return;
     }
-    TBitmap* t = s->GetFrameBitmap(a.Int(1));
-    if (!t) {
+    // The picture is written from the frame's own pixels: a copy of a terrain's megabyte would be
+    // a fresh mapping, faulted in and given back, at every room start that saves one.
+    const uint32_t* pixels = s->FramePixels(a.Int(1));
+    if (!pixels) {
         Console_Debug("sprite_save() failed - no bitmap data available\n");
         return;
     }
-    WriteBitmap(a.Str(2), t, s->width, s->height);
-    delete t;
+    write_png_file(a.Str(2), pixels, s->width, s->height);
 }
 
 void F_SpriteSaveStrip(BuiltinArgs& a) {

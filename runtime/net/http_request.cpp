@@ -38,6 +38,34 @@ std::atomic<long> g_stallSeconds{kStallSeconds};
 
 enum HttpKind { KIND_GET, KIND_POST, KIND_FULL };
 
+// The room of the largest request body sent so far, kept for the next request's copy: an upload
+// of megabytes copies its body into memory already touched rather than a fresh mapping (blocks of
+// a megabyte and more are mappings of their own, faulted in page by page and given back when
+// freed). One such room at most, of a megabyte or more; a larger body's replaces it. Smaller
+// bodies come from the heap, which keeps their memory anyway.
+constexpr size_t kKeptBodyBytes = 1u << 20;
+std::mutex g_spareLock;
+std::vector<uint8_t> g_spareBody;
+
+// Fills a request's body with the bytes, in the kept room when it holds them.
+void TakeBody(std::vector<uint8_t>& body, const uint8_t* bytes, size_t count) {
+    if (count >= kKeptBodyBytes) {
+        std::lock_guard<std::mutex> lock(g_spareLock);
+        if (g_spareBody.capacity() >= count && g_spareBody.capacity() > body.capacity()) body.swap(g_spareBody);
+    }
+    body.assign(bytes, bytes + count);
+}
+
+// A finished request's body room becomes the kept one when it is the larger.
+void KeepBody(std::vector<uint8_t>& body) {
+    if (body.capacity() < kKeptBodyBytes) return;
+    std::lock_guard<std::mutex> lock(g_spareLock);
+    if (body.capacity() > g_spareBody.capacity()) {
+        body.clear();
+        body.swap(g_spareBody);
+    }
+}
+
 struct HttpRequest : HTTP_REQ_CONTEXT {
     HttpKind kind;
     std::vector<uint8_t> body;   // the request body
@@ -61,6 +89,7 @@ struct HttpRequest : HTTP_REQ_CONTEXT {
     ~HttpRequest() override {
         // Records are deleted only after their worker was joined; this is the last guard.
         if (worker.joinable()) worker.join();
+        KeepBody(body);
     }
 };
 
@@ -421,7 +450,7 @@ HTTP_REQ_CONTEXT* HTTP_Post(const char* url, const char* body, AsyncProcessFunc 
                             void* userData) {
     HttpRequest* r = Make(url, KIND_POST, completion, cleanup, userData);
     if (!r) return nullptr;
-    if (body) r->body.assign((const uint8_t*)body, (const uint8_t*)body + strlen(body));
+    if (body) TakeBody(r->body, (const uint8_t*)body, strlen(body));
     r->hasBody = true;
     return StartThread(r, false) ? r : nullptr;
 }
@@ -435,7 +464,7 @@ HTTP_REQ_CONTEXT* HTTP_Request(const char* url, const char* verb, const char* he
     r->headerText = headers ? headers : "";
     if (body) {
         size_t n = bodyLength < 0 ? strlen((const char*)body) : (size_t)bodyLength;
-        r->body.assign(body, body + n);
+        TakeBody(r->body, body, n);
         r->hasBody = true;
     }
     return StartThread(r, false) ? r : nullptr;

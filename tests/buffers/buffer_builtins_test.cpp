@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "builtin_call.h"
+#include "harness/console_capture.h"
 #include "data/buffer.h"
 #include "data/buffer_async.h"
 #include "data/buffer_graphics.h"
@@ -195,6 +196,38 @@ TEST_F(BufferBuiltins, SaveAndLoadGoThroughTheSaveArea) {
     EXPECT_EQ(CallReal("buffer_load", {Str("nothing.sav")}), -1);
     CallReal("buffer_load_partial", {Real(b), Str("slot/one.sav"), Real(1), Real(2), Real(5)});
     EXPECT_EQ(std::string((const char*)Buffer_Get((int32_t)b)->m_pData + 5, 2), "bc");
+}
+
+// buffer_load_ext puts the whole file at the offset and gives the bytes it placed: a grow buffer
+// grows to hold them and keeps what lies past them, a fixed one takes what fits before its end, a
+// wrap one turns at its end; a file that cannot be read gives -1, says so and changes nothing.
+TEST_F(BufferBuiltins, LoadExtPlacesTheFileAndGivesTheBytesPlaced) {
+    double source = Create(10, BUFFER_FIXED, 1);
+    CallReal("buffer_write", {Real(source), Real(BUFFER_TEXT), Str("0123456789")});
+    ASSERT_EQ(CallReal("buffer_save", {Real(source), Str("slot/ten.sav")}), 0);
+    struct Case { int size, type, offset; double placed; const char* after; int grownSize; };
+    const Case cases[] = {
+        {4, BUFFER_GROW, 2, 10, "..0123456789", 12},
+        {16, BUFFER_GROW, 2, 10, "..0123456789....", 16},
+        {8, BUFFER_FIXED, 3, 5, "...01234", 8},
+        {8, BUFFER_FIXED, 8, 0, "........", 8},
+        {8, BUFFER_WRAP, 5, 10, "34567892", 8},
+    };
+    for (const Case& c : cases) {
+        double b = Create(c.size, c.type, 1);
+        CallReal("buffer_fill", {Real(b), Real(0), Real(BUFFER_U8), Real('.'), Real(c.size)});
+        EXPECT_EQ(CallReal("buffer_load_ext", {Real(b), Str("slot/ten.sav"), Real(c.offset)}), c.placed) << c.after;
+        IBuffer* l = Buffer_Get((int32_t)b);
+        EXPECT_EQ(l->m_Size, c.grownSize) << c.after;
+        EXPECT_EQ(std::string((const char*)l->m_pData, (size_t)l->m_Size), c.after);
+    }
+    double b = Create(4, BUFFER_GROW, 1);
+    CallReal("buffer_fill", {Real(b), Real(0), Real(BUFFER_U8), Real('.'), Real(4)});
+    std::string said = harness::CaptureConsole([&] {
+        EXPECT_EQ(CallReal("buffer_load_ext", {Real(b), Str("slot/none.sav"), Real(0)}), -1);
+    });
+    EXPECT_NE(said.find("Failed to open file: slot/none.sav for buffer_load_ext()"), std::string::npos) << said;
+    EXPECT_EQ(std::string((const char*)Buffer_Get((int32_t)b)->m_pData, 4), "....");
 }
 
 TEST_F(BufferBuiltins, SurfacesAndVertexBuffersComeFromGraphics) {

@@ -169,11 +169,17 @@ std::vector<uint32_t> Pack_PlaceholderFrame(const std::string& name, int frame, 
     if (plain || outline) return out;
     // Texts are placed on the shape's box, which a placeholder kept to a part of its frame fills
     // only in part.
+    // Each row is looked at from its ends in, so a shape that fills its rows costs a step a row.
     Bounds box{width, height, -1, -1};
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            if (shape[(size_t)y * width + (size_t)x])
-                box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x), std::max(box.bottom, y)};
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = shape.data() + (size_t)y * width;
+        int left = 0;
+        while (left < width && !row[left]) ++left;
+        if (left == width) continue;
+        int right = width - 1;
+        while (!row[right]) --right;
+        box = {std::min(box.left, left), std::min(box.top, y), std::max(box.right, right), y};
+    }
     if (box.right < 0) return out;
     // A frame that stands for something of its own (a pad button's glyph) shows what, large.
     if (!label.empty() && DrawFittedLabel(out, shape, width, height, box, thickness, label, dark)) return out;

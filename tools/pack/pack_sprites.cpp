@@ -312,13 +312,20 @@ bool ReadSprite(json_object* o, const std::string& dir, datafile::SpriteDesc* d,
     if (!pictures.empty()) {
         d->pictures = std::move(pictures);
     } else if (d->frames > 0 && pixels * (size_t)d->frames <= (size_t)1 << 26) {
+        // Only a picture box inside the frame needs a shape of its own: the whole frame's is the mask's.
+        const bool boxed = pictureBox.left > 0 || pictureBox.top > 0 || pictureBox.right < d->width - 1 ||
+                           pictureBox.bottom < d->height - 1;
+        std::vector<uint8_t> drawn;
         for (int f = 0; f < d->frames; ++f) {
-            std::vector<uint8_t> drawn = frameShapes[varies ? (size_t)f : 0];
-            for (int y = 0; y < d->height; ++y)
-                for (int x = 0; x < d->width; ++x)
-                    if (x < pictureBox.left || x > pictureBox.right || y < pictureBox.top || y > pictureBox.bottom)
-                        drawn[(size_t)y * d->width + (size_t)x] = 0;
-            d->pictures.push_back(Pack_PlaceholderFrame(d->name, f, d->width, d->height, drawn,
+            const std::vector<uint8_t>& shape = frameShapes[varies ? (size_t)f : 0];
+            if (boxed) {
+                drawn = shape;
+                for (int y = 0; y < d->height; ++y)
+                    for (int x = 0; x < d->width; ++x)
+                        if (x < pictureBox.left || x > pictureBox.right || y < pictureBox.top || y > pictureBox.bottom)
+                            drawn[(size_t)y * d->width + (size_t)x] = 0;
+            }
+            d->pictures.push_back(Pack_PlaceholderFrame(d->name, f, d->width, d->height, boxed ? drawn : shape,
                                                         frameLabels.empty() ? std::string() : frameLabels[(size_t)f],
                                                         plain, outline));
         }

@@ -3,7 +3,9 @@
 // parts from a path or a buffer, the switch, paging as parts, a logo that cannot be loaded, a
 // token-only call without a token, and the copy into the body.
 #include <cstdio>
+#include <iterator>
 
+#include "data/digest.h"
 #include "harness/console_capture.h"
 #include "harness/save_area_files.h"
 #include "modio_fixture.h"
@@ -123,6 +125,51 @@ TEST_F(ModioMultipart, TheLevelUploadSendsItsLogoThenItsArchiveWithTheRunsFirstT
     EXPECT_EQ(file.Header("Content-Length"), std::to_string(fileBody.size()));
     ASSERT_TRUE(WaitForReplies(2));
     EXPECT_EQ(Replies()[1].status, Value(200));
+}
+
+// Logos of megabytes, as a level's picture can be, a shorter one between two longer: each body
+// the service reads is the one the client has always sent, by its MD5 (taken from the client that
+// loaded the picture into a buffer of its own and copied it into the body). The request body's
+// room and the kept room behind the transfer carry the bytes of the longer body past the shorter.
+TEST_F(ModioMultipart, MegabyteLogosGoOutAsTheyAlwaysDid) {
+    service.Json("POST", "/games/7/mods", 200, "{\"id\": 1}");
+    auto logo = [](size_t n, unsigned salt) {
+        std::string out(n, '\0');
+        for (size_t i = 0; i < n; ++i) out[i] = (char)((i + salt) * 2654435761u >> 24);
+        return out;
+    };
+    struct Case { size_t bytes; unsigned salt; const char* md5; };
+    const Case cases[] = {
+        {4u << 20, 0, "be9c758821685ce7bd1b370cad391d18"},
+        {(3u << 20) + 17, 5, "32aae44034206b60b773c99b9916615e"},
+        {4u << 20, 9, "8d18ea0505732c8fea0c6759a3732765"},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const std::string bytes = logo(c.bytes, c.salt);
+        files.Write("modio/temp/level.png", bytes);
+        {
+            Frame frame("test", nullptr, nullptr);
+            Value map = b::ds_map_create(), tags = b::ds_list_create();
+            b::ds_map_set(map, "logo", "modio/temp/level.png");
+            b::ds_map_set(map, "name", "Loop");
+            b::ds_map_set(map, "summary", "Fast & short");
+            b::ds_map_set(map, "tags", tags);
+            s::modio_add_mod(map, Callback());
+            b::ds_map_destroy(map);
+            b::ds_list_destroy(tags);
+        }
+        const SeenHttpRequest r = Nth(i + 1);
+        ASSERT_TRUE(WaitForReplies(i + 1));
+        MD5_CTX md5;
+        MD5Init(&md5);
+        MD5Update(&md5, r.body.data(), r.body.size());
+        MD5Final(&md5);
+        char hex[33];
+        MD5_ToHex(md5.digest, hex);
+        EXPECT_EQ(std::string(hex), c.md5) << "request " << i + 1 << " of " << r.body.size() << " bytes";
+        EXPECT_NE(r.body.find(bytes), std::string::npos) << "request " << i + 1;
+    }
 }
 
 // The request buffer keeps the bytes of a longer body behind a shorter one: they stay out.
@@ -257,7 +304,7 @@ TEST_F(ModioMultipart, AMissingLogoAddsNoPart) {
         s::modio_add_mod(map, Callback());
         b = Boundary();
     });
-    EXPECT_EQ(harness::CountOf(said, "ERROR!!! :: Failed to open file: modio/temp/none.png for buffer_load()\n"), 1)
+    EXPECT_EQ(harness::CountOf(said, "ERROR!!! :: Failed to open file: modio/temp/none.png for buffer_load_ext()\n"), 1)
         << said;
     SeenHttpRequest r = Nth(1);
     EXPECT_EQ(r.body, FormPart(b, "name", "N") + FormPart(b, "summary", "S") + Close(b));
