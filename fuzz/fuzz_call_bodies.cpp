@@ -1831,6 +1831,8 @@ bool IsTankMatchBody(int32_t body) {
 
 struct MatchState {
     Value tankgame, pause, gameend, tankgame_end, setuproom_nr, currentlevel, gameroom, deathcount, cartypes[4];
+    // A summary body with no summary standing keeps its values for the next one made.
+    Value summary_early;
 };
 
 MatchState KeepMatchState() {
@@ -1845,6 +1847,7 @@ MatchState KeepMatchState() {
     m.gameroom = global[g::gameroom];
     m.deathcount = global[g::deathcount];
     for (int i = 0; i < 4; ++i) m.cartypes[i] = global[g::playercartype][i];
+    m.summary_early = global[g::summary_early].Peek();
     return m;
 }
 
@@ -1859,6 +1862,7 @@ void PutMatchStateBack(const MatchState& m) {
     global[g::gameroom] = m.gameroom;
     global[g::deathcount] = m.deathcount;
     for (int i = 0; i < 4; ++i) global[g::playercartype][i] = m.cartypes[i];
+    global[g::summary_early] = m.summary_early;
     if (b::instance_exists(o::obj_control.index)) o::obj_control[v::loading] = 0;
     TSL_WITH(o::obj_game_summary_tankgame) { b::instance_destroy(); }
     TSL_WITH(o::obj_shoppingbag) { b::instance_destroy(); }

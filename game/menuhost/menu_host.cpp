@@ -151,8 +151,13 @@ TSL_EVENT(obj_menu, Create, 0) {
             s::scr_index_crate_settings();
             // The pause page over a match in play keeps the match's rules too: loading the start
             // presets there put a tank match's 30 s build rounds back to the "Starter" preset's
-            // 90 for the rest of the match, and a party's rules to that preset's.
-            if (!static_cast<bool>(o::obj_control[v::quiting])) s::scr_load_start_settings();
+            // 90 for the rest of the match, and a party's rules to that preset's. So does the
+            // result page, whose "retry level" and next level play on by the rules the match was
+            // set up with (on the host they would go to every peer); a new match set up from the
+            // menus loads its presets on its own pages.
+            const bool overMatch =
+                static_cast<bool>(o::obj_control[v::quiting]) || b::instance_exists(o::obj_game_summary);
+            if (!overMatch) s::scr_load_start_settings();
         }
     }
 

@@ -3,6 +3,7 @@
 #include "campaign/progress_save.h"
 #include "game_code.h"
 #include "results/result_shared.h"
+#include "rounds/rounds.h"
 
 using namespace tsl;
 
@@ -133,7 +134,7 @@ TSL_EVENT(obj_game_summary, Create, 0) {
     if (global[g::g_rpc_net_is_server])
         s::rpc_call_ns(self[v::rtx], self[v::jumper], self[v::flasher], self[v::win], self[v::randomp],
                        si::__lf_obj_game_summary_create_);
-    else
+    else if (!rounds::ShowEarlySummary(self))
         self[v::visible] = 0;
 
     // Every peer keeps its own statistics at every race result.

@@ -1,6 +1,7 @@
 // Closing a level: the next level resets the whole match and goes to the match room; the restart
 // resets the level just played, keeps the tank game's tallies, and restarts the room.
 #include "game_code.h"
+#include "rounds.h"
 
 using namespace tsl;
 
@@ -51,6 +52,7 @@ void ResetRounds(bool cameraFollow) {
         self[v::buildturn] = 0;
         self[v::turntime] = global[g::racetime];
     }
+    rounds::ForgetEarlySummary();
 }
 
 // The preset's stock replaces what the last level left on every shelf.

@@ -31,4 +31,12 @@ void HoldRaceAtStart(tsl::Inst& self);
 // room as the start call would.
 void StartCountUserLeft(const tsl::Value& uid);
 
+// The server's summary that came before this peer's own last race had made its summary, shown on
+// `summary` (a client's, just made) and forgotten; false when none came.
+bool ShowEarlySummary(tsl::Inst& summary);
+
+// The server's summary of a match that ended here before this peer made its own is forgotten: a
+// restarted or next level, or the way back to the menus, begins without it.
+void ForgetEarlySummary();
+
 }  // namespace rounds

@@ -4,6 +4,7 @@
 
 #include "cars/race_args.h"
 #include "game_code.h"
+#include "rounds.h"
 
 using namespace tsl;
 
@@ -29,7 +30,27 @@ void LeaveToMenu() {
     s::scr_restart_game();
 }
 
+// The server's summary values (choice, award players, winner, and the praised player when sent).
+void Show(Inst& summary, const Value& sent) {
+    summary[v::rtx] = sent[0];
+    summary[v::jumper] = sent[1];
+    summary[v::flasher] = sent[2];
+    summary[v::win] = sent[3];
+    if (sent.Length() == Value(5)) summary[v::randomp] = sent[4];
+    summary[v::visible] = 1;
+}
+
 }  // namespace
+
+bool rounds::ShowEarlySummary(Inst& summary) {
+    const Value sent = global[g::summary_early].Peek();
+    if (!is_array(sent)) return false;
+    Show(summary, sent);
+    ForgetEarlySummary();
+    return true;
+}
+
+void rounds::ForgetEarlySummary() { global[g::summary_early] = Value(); }
 
 // The summary with the server's random choice, award players and winner, and the player its
 // praise names (a server that sends only the first four leaves the praise's player this peer's
@@ -42,14 +63,15 @@ TSL_SCRIPT(__lf_obj_game_summary_create_) {
                     "players, a winner and the praised player");
         return 0;
     }
-    TSL_WITH(o::obj_game_summary) {
-        self[v::rtx] = args[0];
-        self[v::jumper] = args[1];
-        self[v::flasher] = args[2];
-        self[v::win] = args[3];
-        if (named) self[v::randomp] = args[4];
-        self[v::visible] = 1;
+    Value sent = Value::Array();
+    for (int i = 0; i < args.Count(); ++i) sent[i] = args[i];
+    // Each peer ends its last race off its own clock: where that race is still on, the summary it
+    // makes shows these values.
+    if (!b::instance_exists(o::obj_game_summary)) {
+        global[g::summary_early] = sent;
+        return 0;
     }
+    TSL_WITH(o::obj_game_summary) { Show(self, sent); }
     return 0;
 }
 

@@ -1,5 +1,6 @@
 // Leaving a match or a session for the menu room with fresh controllers.
 #include "game_code.h"
+#include "rounds/rounds.h"
 
 using namespace tsl;
 
@@ -21,6 +22,7 @@ TSL_SCRIPT(scr_restart_game) {
         b::switch_matchmaking_session_leave(global[g::switch_my_account_id], global[g::switch_matchmaking_sessionid]);
         global[g::switch_matchmaking_sessionid] = -1;
     }
+    rounds::ForgetEarlySummary();
     TSL_WITH(o::obj_control) { self[v::persistent] = 0; }
     b::instance_destroy(o::obj_net_control);
     b::room_goto(kMenuRoom);

@@ -229,27 +229,37 @@ TEST_F(RaceResult, PracticeMakesPerfect) {
     EXPECT_EQ(under, 0);
 }
 
-// On a client the screen is made hidden and draws nothing until the server's results come; then
-// it shows the server's winner, awards and praise, the praise naming the server's player, also
-// after its own table is shown (its own finish times would make another player the winner).
-TEST_F(RaceResult, ClientScreenIsHidden) {
+// On a client the screen shows the server's winner, awards and praise, the praise naming the
+// server's player, also after its own table is shown (its own finish times would make another
+// player the winner), whichever comes first: the client's own last race ending, which makes the
+// screen hidden and draws nothing until the server's results come, or those results, which the
+// screen made after them shows at once.
+TEST_F(RaceResult, ClientScreenShowsTheServersResultsWhicheverComesFirst) {
     global[g::g_rpc_net_is_server] = 0;
     global[g::finishtime][0] = 10;
-    Value screen = Make(o::obj_game_summary);
-    EXPECT_FALSE(static_cast<bool>(at(screen)[v::visible]));
-    spy->Clear();
-    game.Step(1);
-    EXPECT_EQ(Drawn("Ann wins!"), nullptr);
-
-    s::__lf_obj_game_summary_create_(3, -1, -1, 1, 1);
-    EXPECT_TRUE(static_cast<bool>(at(screen)[v::visible]));
-    game.Step(2 * 30);
-    EXPECT_EQ(at(screen)[v::gray], Value(1)) << "the table is shown";
-    spy->Clear();
-    game.Step(1);
-    EXPECT_NE(Drawn("Bob wins!"), nullptr) << "the server's winner";
-    const std::string praise = std::string("Bob") + Value(Value(at(screen)[v::tx])[3]).Text();
-    EXPECT_NE(Drawn(praise.c_str()), nullptr) << praise;
+    for (const bool resultsFirst : {false, true}) {
+        SCOPED_TRACE(resultsFirst ? "the server's results before the screen" : "the screen before the server's results");
+        if (resultsFirst) s::__lf_obj_game_summary_create_(3, -1, -1, 1, 1);
+        Value screen = Make(o::obj_game_summary);
+        if (!resultsFirst) {
+            EXPECT_FALSE(static_cast<bool>(at(screen)[v::visible]));
+            spy->Clear();
+            game.Step(1);
+            EXPECT_EQ(Drawn("Ann wins!"), nullptr);
+            s::__lf_obj_game_summary_create_(3, -1, -1, 1, 1);
+        }
+        EXPECT_TRUE(static_cast<bool>(at(screen)[v::visible]));
+        game.Step(2 * 30);
+        EXPECT_EQ(at(screen)[v::gray], Value(1)) << "the table is shown";
+        spy->Clear();
+        game.Step(1);
+        EXPECT_NE(Drawn("Bob wins!"), nullptr) << "the server's winner";
+        const std::string praise = std::string("Bob") + Value(Value(at(screen)[v::tx])[3]).Text();
+        EXPECT_NE(Drawn(praise.c_str()), nullptr) << praise;
+        b::instance_destroy(screen);
+        b::instance_destroy(o::obj_menu);
+        game.Step(1);
+    }
     global[g::g_rpc_net_is_server] = 1;
 }
 

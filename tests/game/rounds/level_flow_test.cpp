@@ -162,6 +162,43 @@ TEST_F(SummaryBodies, TheSummaryShowsTheServersValues) {
     EXPECT_EQ(at(tank)[v::visible], Value(1));
 }
 
+// The server's results of a match that ended before this client's last race made its summary wait
+// for that summary; a level restarted or begun next forgets them, and its summary waits for the
+// server's results of its own.
+TEST_F(SummaryBodies, ResultsThatCameBeforeTheSummaryShowOnItAndOnNoLaterOne) {
+    Watch({"room_restart", "room_goto"});
+    global[g::playercount] = 2;
+    global[g::g_rpc_net_is_server] = 0;
+    auto made = [] {
+        Value id = b::instance_create_layer(0, 0, "instances", o::obj_game_summary);
+        auto s = at(id);
+        std::vector<Value> shown{s[v::rtx], s[v::jumper], s[v::flasher], s[v::win], s[v::randomp], s[v::visible]};
+        b::instance_destroy(id);
+        return shown;
+    };
+    EXPECT_EQ(Warnings(si::__lf_obj_game_summary_create_, {6, -1, 1, -1, 1}), 0);
+    EXPECT_EQ(made(), (std::vector<Value>{6, -1, 1, -1, 1, 1})) << "the summary made after the results";
+    EXPECT_EQ(made()[5], Value(0)) << "a second summary waits for results of its own";
+    // The server's four values alone leave the praised player this peer's own draw.
+    Send(si::__lf_obj_game_summary_create_, {2, 0, -1, 1});
+    const std::vector<Value> four = made();
+    EXPECT_EQ(std::vector<Value>(four.begin(), four.begin() + 4), (std::vector<Value>{2, 0, -1, 1}));
+    EXPECT_EQ(four[5], Value(1));
+    // A misfit is kept for no summary.
+    EXPECT_EQ(Warnings(si::__lf_obj_game_summary_create_, {11, -1, -1, -1}), 1);
+    EXPECT_EQ(made()[5], Value(0));
+    const std::pair<const char*, void (*)()> afterwards[] = {
+        {"retry level", [] { s::scr_restart_level(); }},
+        {"the next level", [] { s::scr_next_level(); }},
+    };
+    for (const auto& [how, run] : afterwards) {
+        Send(si::__lf_obj_game_summary_create_, {6, -1, 1, -1, 1});
+        AsControl(run);
+        EXPECT_EQ(made()[5], Value(0)) << how;
+    }
+    global[g::g_rpc_net_is_server] = 1;
+}
+
 // "retry level" restarts the level: tallies and the session stay, the menu's pointer goes.
 TEST_F(SummaryBodies, RetryLevelKeepsTalliesAndSession) {
     Watch({"room_restart", "room_goto"});

@@ -9,6 +9,12 @@
 // host's next level from "Select next level" is the room both enter next. The joiner tells the
 // host what it saw through peer_report. The games step as fast as they go: nothing here waits on
 // the game's pace.
+//
+// And a match run by the host's saved rules (two rounds, races and build rounds of 20 s) to a
+// summary without a winner, every race sat out: the joiner's result page shows, and "retry level"
+// plays the level again on both by those rules, not by the start presets the result page's menu
+// once loaded; each peer's race and build clocks and round count in the retried level, the
+// joiner's against the host's.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -159,6 +165,184 @@ TEST_F(LanLevels, BothPeersRaceTheLevelTheHostChoseAndShowTheSame) {
     Send({Value("done")});
     ASSERT_TRUE(StepUntil([] { return Reported("bye"); }));
     EXPECT_TRUE(joiner.Succeeded()) << "the joiner failed";
+}
+
+constexpr const char* kRetryPortEnv = "LAN_RETRY_PORT";
+
+class LanRetry : public LanPeers {
+protected:
+    void Start(const std::string& firstPlayer, int lanPort) {
+        LanPeers::Start(firstPlayer, lanPort, "custom",
+                        "{\"name\": \"custom\", \"rounds\": 2, \"btime\": 20, \"rtime\": 20, \"pts\": 300, "
+                        "\"deathstart\": 1, \"spointer\": -1, \"cpointer\": -1, \"autoinv\": 1, \"showinv\": -1, "
+                        "\"keepinv\": 1, \"maxbtime\": 45}");
+    }
+    // A frame, the build vote when asked (as a player answers it, a press now and then), and in
+    // the retried level the clocks of its first race and first build round.
+    void Frame() override {
+        game.Step(1);
+        tsl::Frame frame("test", nullptr, nullptr);
+        if (!b::instance_exists(o::obj_control)) return;
+        if (Value(o::obj_control[v::drawvote]) == Value(1) && ++voteWait % 30 == 0)
+            game.KeyTap(Value(global[g::kb_key_votebuild]).Int());
+        if (!retried || b::instance_exists(o::obj_game_summary)) return;
+        const bool race = Value(o::obj_control[v::race]) == Value(1);
+        const bool build = Value(o::obj_control[v::build]) == Value(1);
+        const double clock = Value(o::obj_control[v::turntime]).Real();
+        if (!raceDone) {
+            if (race) raceMost = std::max(raceMost, clock);
+            raceDone = raceMost >= 0 && !race;
+        } else if (!buildDone) {
+            if (build) {
+                buildMost = std::max(buildMost, clock);
+                buildRound = Value(global[g::current_gameround]).Real();
+            }
+            buildDone = buildMost >= 0 && !build;
+        }
+    }
+    // The match's phase: its room, the race, the build round, the vote, the summary.
+    static std::string Phase() {
+        tsl::Frame frame("test", nullptr, nullptr);
+        std::string at = std::to_string(RoomNow().Int());
+        if (b::instance_exists(o::obj_control))
+            for (VarId var : {v::race, v::build, v::drawvote}) at += Value(o::obj_control[var]) == Value(1) ? "1" : "0";
+        return at + (b::instance_exists(o::obj_game_summary) ? "s" : "");
+    }
+    // Steps phase by phase, each race, vote and build round a wait of its own, until `done`.
+    bool StepThroughPhases(const std::function<bool()>& done) {
+        for (int phase = 0; phase < 40 && !done(); ++phase) {
+            const std::string at = Phase();
+            if (!StepUntil([&] { return done() || Phase() != at; })) return false;
+        }
+        return done();
+    }
+    static bool PageShown() {
+        if (!b::instance_exists(o::obj_game_summary) || !MenuShows(v::mr_gamesum_mp)) return false;
+        return at(b::instance_find(o::obj_game_summary, 0))[v::visible] == Value(1);
+    }
+    // The rules and the retried level's clocks: rounds, race time, build time, the most the race
+    // clock and the build clock showed, and the build round's number.
+    std::vector<Value> Retried() const {
+        return {Value("retried"), game.Global(g::gamerounds), game.Global(g::racetime), game.Global(g::buildtime),
+                raceMost, buildMost, buildRound};
+    }
+
+    // The numbers of a report of Retried's, as sent (eight values, the last ones nil).
+    static std::vector<double> Numbers(const std::vector<Value>& report) {
+        std::vector<double> out;
+        for (size_t k = 1; k < report.size() && k < 7; ++k) out.push_back(is_real(report[k]) ? report[k].Real() : -999);
+        return out;
+    }
+
+    int voteWait = 0;
+    bool retried = false, raceDone = false, buildDone = false;
+    double raceMost = -1, buildMost = -1, buildRound = -1;
+};
+
+TEST_F(LanRetry, ARetriedLevelRunsByTheHostsRulesOnBoth) {
+    const int port = harness::FreeTcpPort();
+    Start("Ann", port);
+    if (HasFatalFailure()) return;
+    Choose(game, "multiplayer");
+    Choose(game, "LAN");
+    Choose(game, "host");
+    ASSERT_TRUE(game.StepToRoom(6, 5));
+    ASSERT_TRUE(StepUntil([] { return harness::SessionPort() > 0 || MenuShows(v::mr_status_fail); }));
+    ASSERT_FALSE(MenuShows(v::mr_status_fail)) << "port " << port << " was found free, then taken before the host bound it";
+    harness::PeerProcess joiner("lan_retry_peer", "LanRetry.DISABLED_Joiner", {{kRetryPortEnv, std::to_string(port)}});
+    ASSERT_TRUE(joiner.Started());
+    ASSERT_TRUE(StepUntil([] { return LobbyItems().size() == 5; })) << "the joiner never came";
+    Press(game, kAccept);
+    ASSERT_TRUE(StepUntil([] { return MenuShows(v::mr_party); }));
+    ChooseRules("custom");
+    ASSERT_FALSE(HasFatalFailure());
+    const std::vector<Value> custom{2, 20, 20};
+    ASSERT_EQ((std::vector<Value>{game.Global(g::gamerounds), game.Global(g::racetime), game.Global(g::buildtime)}),
+              custom);
+    Choose(game, "start game");
+
+    // The set-up room: one Return joins, into a parked car, short of the platform; once the
+    // joiner's car stands on the start platform, onto the platform beside it.
+    ASSERT_TRUE(StepUntil([this] { return RoomNow() == Value(kSetupRoom); }));
+    game.Step(2);
+    JoinByOneReturn();
+    if (HasFatalFailure()) return;
+    Board();
+    if (HasFatalFailure()) return;
+    SetAt(PlatformX() - 700);
+    for (int f = 0; f < 30; ++f) Frame();
+    Send({Value("boarded")});
+    ASSERT_TRUE(StepUntil([] {
+        return b::instance_exists(o::obj_platform_start) && Value(o::obj_platform_start[v::count]) >= Value(1);
+    })) << "the joiner's car never stood on the platform";
+    SetOnThePlatform(130);
+    if (HasFatalFailure()) return;
+    const Value level = game.Global(g::gameroom);
+    ASSERT_TRUE(StepUntil([&] { return RoomNow() == level && b::instance_exists(o::obj_control); })) << "the match never began";
+
+    // Every race sat out: nobody finishes, and the page offers "retry level" once the joiner's
+    // page shows too.
+    ASSERT_TRUE(StepThroughPhases([] { return PageShown(); })) << "no result page: " << Phase();
+    ASSERT_TRUE(StepUntil([] { return Reported("page"); })) << "the joiner's result page never showed";
+    EXPECT_EQ(Report("page")[1], Value(1)) << "the joiner's summary shows";
+    const std::vector<std::string> page = MenuItems();
+    ASSERT_NE(std::find(page.begin(), page.end(), "button:retry level"), page.end());
+    game.Step(1);
+    Choose(game, "retry level");
+    retried = true;
+    ASSERT_TRUE(StepUntil([&] { return RoomNow() == level && !b::instance_exists(o::obj_game_summary); }));
+    ASSERT_TRUE(StepThroughPhases([this] { return buildDone; })) << "the retried level's build round: " << Phase();
+    const std::vector<double> mine = Numbers(Retried());
+    EXPECT_EQ(mine, (std::vector<double>{2, 20, 20, 20, 20 - 1, 1}))
+        << "rounds, race and build time; the race clock, the build clock (its first second ticks in the frame the "
+           "round starts) and the round";
+    ASSERT_TRUE(StepUntil([] { return Reported("retried"); })) << "the joiner never played the retried level";
+    std::vector<double> theirs = Numbers(Report("retried"));
+    ASSERT_EQ(theirs.size(), mine.size());
+    // The joiner's build clock shows the round's whole time until the host's first tick of it
+    // comes, a frame or more after its own start of the round.
+    EXPECT_NEAR(theirs[4], 20, 1) << "the joiner's build clock";
+    theirs[4] = mine[4];
+    EXPECT_EQ(theirs, mine) << "the joiner's rules, race clock and round against the host's";
+    EXPECT_EQ(game.Unannounced(), "");
+    Send({Value("done")});
+    ASSERT_TRUE(StepUntil([] { return Reported("bye"); }));
+    EXPECT_TRUE(joiner.Succeeded()) << "the joiner failed";
+}
+
+TEST_F(LanRetry, DISABLED_Joiner) {
+    Start("Bo", harness::PeerPort(kRetryPortEnv));
+    if (HasFatalFailure()) return;
+    Choose(game, "multiplayer");
+    Choose(game, "LAN");
+    Select(game, 1);
+    Press(game, kAccept);
+    game.Type("127.0.0.1");
+    game.Step(1);
+    Press(game, kAccept);
+    Choose(game, "join");
+    ASSERT_TRUE(game.StepToRoom(6, 5));
+    ASSERT_TRUE(StepUntil([this] { return RoomNow() == Value(kSetupRoom); }));
+    ASSERT_TRUE(StepUntil([] { return Reported("boarded"); })) << "the host never took its car";
+    JoinByOneReturn();
+    if (HasFatalFailure()) return;
+    Board();
+    if (HasFatalFailure()) return;
+    SetOnThePlatform(-130);
+    if (HasFatalFailure()) return;
+    const Value level = game.Global(g::gameroom);
+    ASSERT_TRUE(StepUntil([&] { return RoomNow() == level && b::instance_exists(o::obj_control); }));
+    ASSERT_TRUE(StepThroughPhases([] { return PageShown(); })) << "no result page: " << Phase();
+    Send({Value("page"), at(b::instance_find(o::obj_game_summary, 0))[v::visible]});
+    ASSERT_TRUE(StepUntil([] { return !b::instance_exists(o::obj_game_summary); })) << "no retry";
+    retried = true;
+    ASSERT_TRUE(StepThroughPhases([this] { return buildDone; })) << "the retried level's build round: " << Phase();
+    Send(Retried());
+    ASSERT_TRUE(StepUntil([] { return Reported("done"); }));
+    const int read = harness::PeerReportsRead();
+    Send({Value("bye")});
+    ASSERT_TRUE(StepUntil([read] { return harness::PeerReportsRead() > read; }));
+    EXPECT_EQ(game.Unannounced(), "");
 }
 
 TEST_F(LanLevels, DISABLED_Joiner) {
