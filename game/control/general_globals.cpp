@@ -3,6 +3,7 @@
 #include "core/options_ini.h"
 #include "game_code.h"
 #include "game_config.h"
+#include "levels/level_document.h"
 
 using namespace tsl;
 
@@ -154,7 +155,7 @@ TSL_SCRIPT(scr_init_general_globals) {
 
 // The level tables: groups, the built-in multiplayer levels, the campaign and tank rooms, the
 // party set-up rooms and the empty "My Levels" and "Downloads" tables. Run again after a language
-// change, it puts every value back to its start.
+// change, it puts every value back to its start, the levels the tables held freed.
 TSL_SCRIPT(scr_init_levels) {
     global[g::levelgroupname][0] = s::loc("menu_update", "Scrivlet Pellmar", "Scrivlet Pellmar");
     global[g::levelgroupname][1] = s::loc("levelgroups", "group2", "My Levels");
@@ -180,6 +181,10 @@ TSL_SCRIPT(scr_init_levels) {
     for (int i = 0; i < 12; ++i) global[g::mplevel][i] = kLevels[i].room;
     global[g::mp_level_locked] = 6;
 
+    // A run after a language change or for a new controller: the maps the indexes decoded go
+    // before their tables start again empty, else each run would keep a set for good.
+    levels::DropOwnLevels();
+    levels::DropDownloadedLevels();
     global[g::custom_level] = b::array_create(100);
     global[g::dl_level] = Value::Array();
     global[g::dl_level_id] = Value::Array();

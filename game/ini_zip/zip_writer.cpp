@@ -2,6 +2,9 @@
 // headers, UTF-8 names, raw deflate or stored data, MS-DOS time stamps, nothing else). A user level
 // is packed this way before its upload, and the archive goes out unchanged, so every byte of the
 // layout is fixed.
+#include "data/buffer.h"
+#include "data/buffer_table.h"
+#include "data/save_area.h"
 #include "game_code.h"
 
 using namespace tsl;
@@ -95,6 +98,7 @@ TSL_SCRIPT(zip_add_buffer) {
     return 0;
 }
 
+// 1 when the file went in as the entry; 0 when it could not be read.
 TSL_SCRIPT(zip_add_file) {
     Value buffer = b::buffer_load(args[2]);
     // A file that cannot be read adds nothing: buffer_load has said so on the console, and going
@@ -102,7 +106,7 @@ TSL_SCRIPT(zip_add_file) {
     if (buffer == -1) return 0;
     s::zip_add_buffer(args[0], args[1], buffer);
     b::buffer_delete(buffer);
-    return 0;
+    return 1;
 }
 
 TSL_SCRIPT(zip_finalize) {
@@ -151,12 +155,21 @@ TSL_SCRIPT(zip_finalize) {
     return 0;
 }
 
+// 1 when the archive reached its file; 0 when the save area refused the write, which is said on
+// the console with the file and the system's reason (the old file, if any, stays as it was).
+// buffer_save_ext writes as this does but cannot answer, and an archive that never reached the
+// disk must not be taken for one that did.
 TSL_SCRIPT(zip_save) {
     Value writer = args[0];
     Value path = args[1];
     if (static_cast<bool>(writer[kOpen])) s::zip_finalize(writer);
     Value out = writer[kOutput];
-    b::buffer_save_ext(out, path, 0, b::buffer_tell(out));
+    Value size = b::buffer_tell(out);
+    IBuffer* bytes = is_real(out) ? Buffer_Get((int32_t)out.Real()) : nullptr;
+    if (!bytes) return 0;
+    Value file = is_string(path) ? path : b::string(path);
+    if (bytes->Save(file.Text() ? file.Text() : "", 0, (int32_t)size.Real())) return 1;
+    LoadSave_ReportFailedWrite();
     return 0;
 }
 

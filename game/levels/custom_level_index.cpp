@@ -35,11 +35,8 @@ TSL_SCRIPT(scr_index_custom_levels) {
     b::file_find_close();
     self[v::level_file] = files;
 
-    // The maps of the last run go: nothing else holds them, and every run decodes its own.
-    Value previous = global[g::custom_level];
-    Value held = global[g::custom_level_tot_count];
-    for (Value i = 0; i < held && i < previous.Length(); ++i)
-        if (s::qs_exists(previous[i], 1)) s::qs_map_destroy(previous[i]);
+    // The maps of the last run go: every run decodes its own.
+    levels::DropOwnLevels();
 
     int listed = 0, ready = 0;
     for (int i = 0; i < found; ++i) {
@@ -71,6 +68,15 @@ TSL_SCRIPT(scr_index_custom_levels) {
 }
 
 namespace levels {
+
+void DropOwnLevels() {
+    Value previous = global[g::custom_level].Peek();
+    Value held = global[g::custom_level_tot_count].Peek();
+    if (is_array(previous) && !is_undefined(held))
+        for (Value i = 0; i < held && i < previous.Length(); ++i)
+            if (s::qs_exists(previous[i], 1)) s::qs_map_destroy(previous[i]);
+    global[g::custom_level_tot_count] = 0;
+}
 
 bool LevelReady(const Value& document, double room) {
     return CountEntries(document, kCp, o::obj_platform_startpos, room) > 0 &&

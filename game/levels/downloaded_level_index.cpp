@@ -65,13 +65,7 @@ TSL_SCRIPT(scr_index_downloaded_levels) {
     // The mod service's controller makes the record map; until one has, the index makes it, so
     // that an installed level does not stop the game on a map nobody made.
     if (!s::qs_exists(global[g::modio_config_map].Peek(), 1)) global[g::modio_config_map] = s::qs_map_create();
-    Value previous = global[g::dl_level];
-    if (previous.Length() > 0) {
-        for (Value i = 0; i < previous.Length(); ++i) s::qs_map_destroy(previous[i]);
-        Value ids = global[g::dl_level_id];
-        for (Value i = 0; i < ids.Length(); ++i) DropRecord(ids[i]);
-        s::qs_map_clear(global[g::modio_config_map]);
-    }
+    levels::DropDownloadedLevels();
     global[g::dl_level] = Value::Array();
     global[g::dl_levelname] = Value::Array();
     global[g::dl_level_room] = Value::Array();
@@ -152,3 +146,21 @@ TSL_SCRIPT(scr_index_downloaded_levels) {
     s::qs_list_destroy(names);
     return 0;
 }
+
+namespace levels {
+
+void DropDownloadedLevels() {
+    Value previous = global[g::dl_level].Peek();
+    if (!is_array(previous) || previous.Length() == 0) return;
+    for (Value i = 0; i < previous.Length(); ++i)
+        if (s::qs_exists(previous[i], 1)) s::qs_map_destroy(previous[i]);
+    Value ids = global[g::dl_level_id].Peek();
+    bool records = static_cast<bool>(s::qs_exists(global[g::modio_config_map].Peek(), 1));
+    if (records && is_array(ids))
+        for (Value i = 0; i < ids.Length(); ++i) DropRecord(ids[i]);
+    if (records) s::qs_map_clear(global[g::modio_config_map]);
+    global[g::dl_level] = Value::Array();
+    global[g::dl_level_id] = Value::Array();
+}
+
+}  // namespace levels

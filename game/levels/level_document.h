@@ -125,6 +125,14 @@ tsl::Value MissingForRace(bool hasStart, bool hasFinish);
 // a level whose parts would do but whose stored flag says otherwise names both.
 tsl::Value OwnLevelMissing(const tsl::Value& level);
 
+// The maps the index of the player's own levels holds, destroyed, with `custom_level_tot_count`
+// then 0: nothing else holds them, so tables set back to their start without this keep them for the
+// rest of the run.
+void DropOwnLevels();
+// The same for the downloaded index: its level maps, and the records it stored under their ids
+// with every map nested in them, the record map left empty.
+void DropDownloadedLevels();
+
 // Loads level `number` of the downloaded index again from the folder it was installed in, as the
 // running instance: its first level file, read, checked and loaded as LoadLevelMap does, with
 // `loading_custom_level` then 0. False, with the room as it was, when the index has no such level

@@ -71,9 +71,11 @@ TSL_EVENT(obj_menu, Alarm, 3) {
 
     b::event_perform(0, 0);
     // The level tables come back in the new language with no saved level in them: the player's own
-    // levels are listed again, or the editor's pages would offer none until the party page lists them.
+    // levels and the downloaded ones are listed again, at the places they had, or the editor's pages
+    // would offer none until the party page lists them, and the mod screens none as installed.
     s::scr_init_levels();
     s::scr_index_custom_levels();
+    s::scr_index_downloaded_levels();
     self[v::lvlname] = global[g::mp_levelname][0];
     self[v::lselect] = self[v::lvlname];
     self[v::mr_current] = self[v::mr_main];

@@ -2,9 +2,11 @@
 // made with its logo, then the level sent to it as a ZIP archive of one "level.dat", each reply
 // leading to one page. The replies come from outside: only a status from 200 to 399 is a success
 // (a request that got no reply has none), and the new mod's id must be a whole number the next
-// request's path can carry.
+// request's path can carry. The level goes out only as written: a level file or an archive the
+// save area refuses sends nothing and ends on the failure page, which says so.
 #include <string>
 
+#include "data/save_area.h"
 #include "game_code.h"
 #include "modio/modio_record.h"
 
@@ -37,35 +39,63 @@ void OpenProfile() {
 }
 
 // The pictures of the level's destructible terrain that its save wrote beside the level file
-// ("my_levels/__upload_destruct_<n>.png"): the archive carries the level file alone, so they serve
-// nothing once the level is saved.
-void RemoveTerrainPictures(const Value& level) {
-    Value pictures = s::qs_map_find_value(level, "destobjspr");
-    if (!s::qs_exists(pictures, 2)) return;
+// ("my_levels/__upload_destruct_<n>.png", numbered from 0): the archive carries the level file
+// alone, so they serve nothing once the level is saved, nor once its file was refused. They are
+// gone by their names: the level that lists them may never have reached its file.
+void RemoveTerrainPictures() {
     const std::string own = std::string("my_levels/") + kLevelName + "_destruct_";
-    Value n = s::qs_list_size(pictures);
-    for (Value i = 0; i < n; ++i) {
-        Value picture = s::qs_list_find_value(pictures, i);
-        if (is_string(picture) && std::string(picture.Text()).rfind(own, 0) == 0) b::file_delete(picture);
+    for (int n = 0;; ++n) {
+        Value picture = (own + std::to_string(n) + ".png").c_str();
+        if (!b::file_exists(picture)) break;
+        b::file_delete(picture);
     }
 }
 
-// The level as saved, with the upload's name as its level name, packed alone as "level.dat".
-// Nothing the save wrote outlives this call, nor the archive (the client took its bytes).
-void SendLevel(const Value& mod) {
-    s::scr_save_custom_level(kLevelName, 1);
-    Value level = s::qs_json_load(kLevelFile);
-    if (s::qs_exists(level, 1)) {
-        RemoveTerrainPictures(level);
-        s::qs_map_replace(level, "levelname", global[g::modio_upload_name]);
-        s::qs_json_save(level, kLevelFile);
-        s::qs_map_destroy(level);
-    }
-    Value zip = s::zip_create(-1);
-    s::zip_add_file(zip, "level.dat", kLevelFile);
-    s::zip_save(zip, kArchive);
-    s::zip_destroy(zip);
+// What the failure page says of a level that did not reach its file or its archive: the save
+// area's reason for a refused write (said on the console with the file), nothing more for another.
+Value NotWritten(bool refused) {
+    Value notice = s::loc("menu_update", "upload not written", "The level could not be written");
+    const char* reason = refused ? LoadSave_FailedWriteReason() : nullptr;
+    return reason && *reason ? notice + ": " + reason : notice;
+}
+
+// The level as saved, with the upload's name as its level name, packed alone as "level.dat" into
+// the archive. True with the archive written whole; false, with `why` for the page, when the save
+// area refused the level file or the archive: no archive is then left to send. The level file
+// never outlives this call.
+bool PackLevel(Value* why) {
+    // What an earlier upload could not remove is no part of this one.
     b::file_delete(kLevelFile);
+    b::file_delete(kArchive);
+    bool packed = static_cast<bool>(s::scr_save_custom_level(kLevelName, 1));
+    bool refused = !packed;
+    if (packed) {
+        Value level = s::qs_json_load(kLevelFile);
+        packed = static_cast<bool>(s::qs_exists(level, 1));
+        if (packed) {
+            s::qs_map_replace(level, "levelname", global[g::modio_upload_name]);
+            packed = static_cast<bool>(s::qs_json_save(level, kLevelFile));
+            refused = !packed;
+            s::qs_map_destroy(level);
+        }
+    }
+    if (packed) {
+        Value zip = s::zip_create(-1);
+        packed = static_cast<bool>(s::zip_add_file(zip, "level.dat", kLevelFile));
+        if (packed) {
+            packed = static_cast<bool>(s::zip_save(zip, kArchive));
+            refused = !packed;
+        }
+        s::zip_destroy(zip);
+    }
+    if (!packed) *why = NotWritten(refused);
+    RemoveTerrainPictures();
+    b::file_delete(kLevelFile);
+    return packed;
+}
+
+// The archive to the new mod; it does not outlive this call (the client took its bytes).
+void SendLevel(const Value& mod) {
     Value form = b::ds_map_create();
     b::ds_map_add(form, "filedata", kArchive);
     s::modio_add_modfile(mod, form, si::__lf_mdef_modio_upload_1_);
@@ -186,8 +216,16 @@ TSL_SCRIPT(__lf_mdef_modio_upload_1) {
         ShowOnMenus(si::__lf_mdef_modio_upload_1_submit_failed);
         return 0;
     }
-    ShowOnMenus(si::__lf_mdef_modio_upload_1_uploading);
     global[g::modio_upload_url] = is_undefined(url) ? Value("") : url;
+    // The mod stands on the service without its file, as after a refused file: the failure page
+    // says why, and its "Manual upload" opens the mod's page.
+    Value why;
+    if (!PackLevel(&why)) {
+        global[g::modio_upload_error] = why;
+        ShowOnMenus(si::__lf_mdef_modio_upload_1__upload_failed);
+        return 0;
+    }
+    ShowOnMenus(si::__lf_mdef_modio_upload_1_uploading);
     SendLevel(mod);
     return 0;
 }

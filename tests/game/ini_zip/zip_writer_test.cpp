@@ -2,6 +2,8 @@
 // entries, finalizing, and what an outside unzip makes of the result.
 #include <cstring>
 
+#include "harness/console_capture.h"
+#include "harness/write_obstacles.h"
 #include "zip_test_support.h"
 
 using namespace tsl;
@@ -209,6 +211,33 @@ TEST_F(ZipWriter, EmptyUnreadAndPartlyWrittenSourcesGiveSoundArchives) {
     EXPECT_EQ(ReadSaved("sound.zip").find("missing.dat"), std::string::npos);
     b::buffer_delete(empty);
     b::buffer_delete(partly);
+}
+
+// The writer answers what became of the file: an entry from a file that cannot be read is not
+// added, and an archive the save area refuses is said on the console and answered with 0, the old
+// archive kept; the same archive saved once the way is clear answers 1.
+TEST_F(ZipWriter, AddingAFileAndSavingAnswerWhetherTheyHappened) {
+    Save("kept.zip", "an older archive");
+    Save("level.dat", LevelBytes());
+    Value writer = s::zip_create(-1);
+    EXPECT_EQ(s::zip_add_file(writer, "missing.dat", "no/such/file.dat"), Value(0));
+    EXPECT_EQ(s::zip_add_file(writer, "level.dat", "level.dat"), Value(1));
+    {
+        harness::FullDisk full(SavePath("kept.zip"));
+        ASSERT_TRUE(full.Reason());
+        Value answer;
+        std::string console = harness::CaptureConsole([&] { answer = s::zip_save(writer, "kept.zip"); });
+        EXPECT_EQ(answer, Value(0));
+        EXPECT_EQ(harness::CountOf(console, "ERROR!!! :: Failed to write file: " + SavePath("kept.zip") + ": " +
+                                                full.Reason()),
+                  1)
+            << console;
+        EXPECT_EQ(ReadSaved("kept.zip"), "an older archive");
+    }
+    EXPECT_EQ(s::zip_save(writer, "kept.zip"), Value(1));
+    s::zip_destroy(writer);
+    EXPECT_EQ(Unzip("-tq", "kept.zip"), 0);
+    EXPECT_EQ(UnzipEntry("kept.zip", "level.dat"), LevelBytes());
 }
 
 }  // namespace

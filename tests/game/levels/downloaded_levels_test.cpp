@@ -233,6 +233,63 @@ TEST_F(DownloadedLevels, RebuildsLeaveNoMapsOfTheirOwnBehind) {
     EXPECT_EQ(liveMaps(), before) << "every map the index made is gone with its level";
 }
 
+// The language page's apply sets the level tables up again in the new language and lists the
+// player's own levels and the downloaded ones anew: each level is offered at the place it had, the
+// downloaded ones with their records, and the maps the last listing decoded go with it, so that
+// applying again and again holds as many maps and lists as applying once.
+TEST_F(DownloadedLevels, ALanguageAppliedAgainKeepsEveryLevelWhereItWasAndHoldsNoMore) {
+    auto live = [](const auto& table) {
+        int n = 0;
+        for (int32_t i = 0; i < table.count; ++i) n += table.slots[i] != nullptr;
+        return n;
+    };
+    Install("12", "{\"id\":12,\"name\":\"docks\",\"modfile\":{\"filehash\":{\"md5\":\"a\"}}}", Level("docks", "107"));
+    Install("20", "{\"id\":20}", Level("snow", "108"));
+    files.Write("my_levels/mine.dat", Level("mine", "106"));
+    files.Write("my_levels/yours.dat", Level("yours", "107"));
+    // Listed as the game lists them once the folders hold them.
+    TSL_WITH(o::obj_control) {
+        s::scr_index_custom_levels();
+        s::scr_index_downloaded_levels();
+    }
+    // What the tables offer, place by place.
+    auto offered = [] {
+        std::vector<std::string> out;
+        for (int i = 0; i < Value(global[g::custom_level_tot_count]).Int(); ++i)
+            out.push_back("own " + std::to_string(i) + " " + Value(global[g::custom_levelname][i]).Text() + " " +
+                          std::to_string(Value(global[g::room_to_use][i]).Int()) + " " +
+                          Value(s::qs_map_find_value(global[g::custom_level][i], "levelname")).Text());
+        for (int i = 0; i < Value(global[g::dl_level_count]).Int(); ++i) {
+            Value id = global[g::dl_level_id][i];
+            Value record = s::qs_map_find_value(global[g::modio_config_map], id);
+            out.push_back("download " + std::to_string(i) + " " + std::to_string(id.Int()) + " " +
+                          Value(global[g::dl_levelname][i]).Text() + " " +
+                          std::to_string(Value(global[g::dl_level_room][i]).Int()) + " " +
+                          Value(s::qs_map_find_value(global[g::dl_level][i], "levelname")).Text() + " record " +
+                          std::to_string(Value(s::qs_map_find_value(record, "id")).Int()));
+        }
+        return out;
+    };
+    const std::vector<std::string> listed = offered();
+    ASSERT_EQ(listed.size(), 4u) << ::testing::PrintToString(listed);
+    auto apply = [&] {
+        Value host = b::instance_find(o::obj_menu, 0);
+        at(host)[v::alarm][3] = 1;
+        frame.reset();
+        game.Step(2);
+        frame = std::make_unique<Frame>("test", nullptr, nullptr);
+    };
+    apply();
+    EXPECT_EQ(offered(), listed) << "after the first apply";
+    const int maps = live(g_DsMaps), lists = live(g_DsLists);
+    for (int again = 2; again <= 5; ++again) {
+        apply();
+        EXPECT_EQ(offered(), listed) << "apply " << again;
+        EXPECT_EQ(live(g_DsMaps), maps) << "apply " << again;
+        EXPECT_EQ(live(g_DsLists), lists) << "apply " << again;
+    }
+}
+
 TEST_F(DownloadedLevels, WithoutTheModsFolderNothingChanges) {
     EXPECT_EQ(Index(), "");
     EXPECT_EQ(global[g::dl_level_count], Value(0));

@@ -6,9 +6,14 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <functional>
 #include <map>
+#include <memory>
 
+#include "harness/console_capture.h"
+#include "harness/write_obstacles.h"
 #include "screens_fixture.h"
 
 namespace modio_screens_test {
@@ -414,6 +419,96 @@ INSTANTIATE_TEST_SUITE_P(
                    "HTTP 500"},
         FailureRow{"NoWebAddress", 201, "{\"id\":77,\"profile_url\":\"@URL@\"}", 500, "file:///x", kUploadFailed,
                    "HTTP 500"}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// The level file or its archive refused by the save area (a read-only folder, a full disk, a
+// folder in the way), with a file of an earlier upload lying where the obstacle lets one lie: the
+// refusal is said on the console with the file, and on the failure page with the system's reason;
+// nothing goes to the new mod, neither the earlier file nor an archive without the level, and
+// nothing this upload wrote is left. The mod stands without its file, so "Manual upload" opens its
+// page.
+using Obstacle = std::function<std::unique_ptr<harness::WriteObstacle>(const std::string&)>;
+
+struct RefusedRow {
+    const char* what;
+    const char* file;
+    Obstacle make;
+    bool stale;   // an earlier upload's file lies at the file's place
+};
+
+void PrintTo(const RefusedRow& r, std::ostream* os) { *os << r.what; }
+
+class UploadRefused : public Upload, public ::testing::WithParamInterface<RefusedRow> {};
+
+TEST_P(UploadRefused, SendsNothingAndSaysWhy) {
+    const RefusedRow& r = GetParam();
+    const std::string stale = "{\"levelname\":\"an earlier upload\"}";
+    OpenForm();
+    if (HasFatalFailure()) return;
+    service.Json("POST", kMods, 201, Created(Profile()));
+    service.Json("POST", kFiles, 201, "{\"id\":9}");
+    if (r.stale) WriteSave(r.file, stale);
+    std::string console;
+    {
+        std::unique_ptr<harness::WriteObstacle> obstacle = r.make(SavePath(r.file));
+        ASSERT_TRUE(obstacle->Reason()) << r.what << " cannot be arranged here";
+        const std::string reason = obstacle->Reason();
+        bool ended = false;
+        console = harness::CaptureConsole([&] {
+            ChooseLine("button:Submit");
+            ended = StepUntil([&] {
+                return Shows(kUploadFailed) || Shows(si::__lf_mdef_modio_upload_1__all_good) || Shows(kSubmitFailed);
+            });
+        });
+        ASSERT_TRUE(ended) << ::testing::PrintToString(Lines());
+        ASSERT_TRUE(Shows(kUploadFailed)) << ::testing::PrintToString(Lines()) << "\nsent: "
+                                          << service.RequestsTo(kFiles).size();
+        EXPECT_EQ(harness::CountOf(console, "ERROR!!! :: Failed to write file: " + SavePath(r.file) + ": " + reason), 1)
+            << console;
+        const std::string said = "The level could not be written: " + reason;
+        EXPECT_EQ(game.Global(g::modio_upload_error), Value(said.c_str()));
+        game.Step(30);
+        EXPECT_TRUE(service.RequestsTo(kFiles).empty()) << "nothing sent to the new mod";
+        std::vector<std::string> lines = Lines();
+        lines.erase(std::remove_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("script ", 0) == 0; }),
+                    lines.end());
+        std::string shown = said;
+        std::transform(shown.begin(), shown.end(), shown.begin(), [](unsigned char c) { return std::toupper(c); });
+        EXPECT_EQ(lines, std::vector<std::string>({"label:UPLOAD FAILED:", "text:" + shown, "button:Manual upload", "back"}));
+    }
+    EXPECT_FALSE(SaveExists(std::string(r.file) + ".tmp")) << "no half-written file";
+    // A read-only folder keeps the earlier file it holds; nothing else of the upload is left.
+    const bool kept = r.stale && std::string(r.what).find("ReadOnly") != std::string::npos;
+    for (const char* file : {"my_levels/__upload.dat", "modio/temp/__upload.zip"}) {
+        if (kept && std::string(file) == r.file) EXPECT_EQ(SaveFile(file), stale) << file;
+        else EXPECT_FALSE(SaveExists(file)) << file;
+    }
+    EXPECT_TRUE(SaveExists("modio/temp/level.png"));
+    ChooseLine("button:Manual upload");
+    ASSERT_EQ(UrlsOpened().size(), 1u);
+    EXPECT_EQ(std::string(Value(UrlsOpened()[0].args[0]).Text()), Profile());
+    Press(kBack);
+    EXPECT_TRUE(OnEditorPage());
+}
+
+Obstacle ReadOnly() {
+    return [](const std::string& f) { return std::make_unique<harness::ReadOnlyFolder>(f); };
+}
+Obstacle Full() {
+    return [](const std::string& f) { return std::make_unique<harness::FullDisk>(f); };
+}
+Obstacle FolderInTheWay() {
+    return [](const std::string& f) { return std::make_unique<harness::FolderInTheWay>(f); };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Obstacles, UploadRefused,
+    ::testing::Values(RefusedRow{"LevelFileInAReadOnlyFolder", "my_levels/__upload.dat", ReadOnly(), true},
+                      RefusedRow{"LevelFileOnAFullDisk", "my_levels/__upload.dat", Full(), true},
+                      RefusedRow{"LevelFileWithAFolderInTheWay", "my_levels/__upload.dat", FolderInTheWay(), false},
+                      RefusedRow{"ArchiveInAReadOnlyFolder", "modio/temp/__upload.zip", ReadOnly(), true},
+                      RefusedRow{"ArchiveOnAFullDisk", "modio/temp/__upload.zip", Full(), true},
+                      RefusedRow{"ArchiveWithAFolderInTheWay", "modio/temp/__upload.zip", FolderInTheWay(), false}),
     [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace
