@@ -2042,6 +2042,34 @@ void KeepWhatTheSceneHolds() {
     g_held = std::move(now);
 }
 
+// The target's own check of that comparison (FUZZ_CALL_BODIES_LEAVE=emitter or camera): each input
+// ends with one more sound emitter or camera alive than it found, as a body that forgot to free
+// one would, and the run must stop on the first. The emitter takes the slot of one freed before
+// the scene was counted, as a body's would in a scene whose emitters came and went: a count of
+// the slots would not see it.
+enum class Leave { nothing, emitter, camera };
+const Leave g_leave = [] {
+    const char* what = getenv("FUZZ_CALL_BODIES_LEAVE");
+    if (!what) return Leave::nothing;
+    if (strcmp(what, "emitter") == 0) return Leave::emitter;
+    if (strcmp(what, "camera") == 0) return Leave::camera;
+    fprintf(stderr, "FUZZ_CALL_BODIES_LEAVE=%s: emitter or camera\n", what);
+    abort();
+}();
+
+void ReadyToLeave() {
+    if (g_leave != Leave::emitter) return;
+    Frame frame("fuzz", nullptr, nullptr);
+    b::audio_emitter_free(b::audio_emitter_create());
+}
+
+void LeaveOneAlive() {
+    if (g_leave == Leave::nothing) return;
+    Frame frame("fuzz", nullptr, nullptr);
+    if (g_leave == Leave::emitter) b::audio_emitter_create();
+    else b::camera_create_view(0, 0, 640, 360, 0, -1, -1, -1, 0, 0);
+}
+
 // The scene every run of calls starts from: the game on to its first menu room, as in play, then
 // the level room, whose layers, physics world and particle system the calls arrive in.
 
@@ -2076,6 +2104,7 @@ void EnterTheLevel() {
     g_givenEmitterCount = 0;
     StandTheScenes();
     MakeWhatIsMadeOnce();
+    ReadyToLeave();
     TakeWhatTheSceneHolds();
 }
 
@@ -2211,6 +2240,7 @@ void ReleaseWhatTheInputLeft() {
     // The messages queued for the remote debugger (room switches, surfaces made and freed) are
     // taken as a connected debugger takes them; no debugger is there to read them here.
     Debug_ClearMessages();
+    LeaveOneAlive();
     KeepWhatTheSceneHolds();
 }
 

@@ -215,6 +215,27 @@ TEST_F(FuzzTargetRun, AGameTargetKilledInTheMiddleOfARunLeavesNoFolderBehind) {
     EXPECT_EQ(Entries(work_), std::vector<std::string>{});
 }
 
+// The call-bodies target stops a run on an input that left more alive than it found: one sound
+// emitter (in a slot a freed one kept) or one camera, planted by the target's own switch.
+TEST_F(FuzzTargetRun, TheCallBodiesTargetStopsOnAnInputThatLeftAnEmitterOrACameraAlive) {
+    const std::pair<const char*, const char*> cases[] = {{"emitter", "sound emitters "}, {"camera", "cameras "}};
+    const std::string seed = Seed("call_bodies", "__lf_cam_step__numbers");
+    for (const auto& [leave, named] : cases) {
+        SCOPED_TRACE(leave);
+        const Outcome run = Target(FUZZ_CALL_BODIES, {seed}, {{"FUZZ_CALL_BODIES_LEAVE", leave}});
+        EXPECT_NE(run.status, 0) << "the run went on";
+        const size_t at = run.errors.find("the input left more than it found: ");
+        ASSERT_NE(at, std::string::npos) << run.errors;
+        const std::string line = run.errors.substr(at, run.errors.find('\n', at) - at);
+        EXPECT_NE(line.find(named), std::string::npos) << line;
+        // An abort's folder goes once the process has, by its watcher.
+        EXPECT_TRUE(harness::SleepUntil([&] { return Entries(tmp_).empty(); }, 60, 6000, 10));
+    }
+    // Without the switch the same input passes: it is the one left alive that stops it.
+    const Outcome clean = Target(FUZZ_CALL_BODIES, {seed});
+    EXPECT_EQ(clean.status, 0) << clean.errors;
+}
+
 TEST_F(FuzzTargetRun, ASequenceOfCallsReplaysThemInOrderAndTheJournalGoesWithACleanEnd) {
     const char* const seeds[] = {"__lf_cam_step__numbers", "__lf_obj_concrete_monkey_step_4_numbers",
                                  "__lf_obj_crate_customiser_step_1_numbers"};
