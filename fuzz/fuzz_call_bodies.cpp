@@ -2113,8 +2113,12 @@ void EnterTheLevel() {
 // inputs, and the inputs since then are kept in a journal: a file mapped into memory, which holds
 // them even when the process dies in the middle of one. A run that ends cleanly removes its
 // journal, so one left behind is a find. The journal is itself an input of this target, a
-// sequence (call_journal.h); a sequence is played from a fresh scene, and the scene is made fresh
-// again after it, so a find replays wherever it lies among the seeds.
+// sequence (call_journal.h); a sequence is played from a fresh scene, so a find replays wherever
+// it lies among the seeds, and its calls join the journal as the inputs' do: what comes after it
+// meets the scene it left, which the journal plays again. (A fresh scene after it as well was a
+// second start of the game in one input, whose blocks made and freed libFuzzer then took for a
+// leak and ran the input again for: four starts, most of a sequence seed's 10 s time-out on a
+// busy machine.)
 constexpr int kSceneCalls = 1024;
 constexpr size_t kMaxInput = 4096;
 
@@ -2245,15 +2249,17 @@ void ReleaseWhatTheInputLeft() {
 }
 
 void PlaySequence(const uint8_t* data, size_t size) {
-    FreshScene();
+    // A scene no call has met yet (the first one, or one just made) is as fresh as one made now.
+    if (g_sceneCalls > 0) FreshScene();
     for (const auto& [call, length] : call_journal::Calls(data, size))
         // A sequence inside a sequence is not played: the calls are what a peer sends.
         if (length <= kMaxInput && !call_journal::IsSequence(call, length)) {
+            ++g_sceneCalls;
+            g_journal.Add(call, length);
             NoteWhatStands();
             RunCall(call, length);
             ReleaseWhatTheInputLeft();
         }
-    FreshScene();
 }
 
 #ifndef SCRIVLET_FUZZ_REPLAY_BUILD
@@ -2304,7 +2310,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     if (size < 1 || size > kMaxInput) return 0;
-    if (g_sceneCalls == kSceneCalls) FreshScene();
+    if (g_sceneCalls >= kSceneCalls) FreshScene();
     ++g_sceneCalls;
     g_journal.Add(data, size);
     NoteWhatStands();
