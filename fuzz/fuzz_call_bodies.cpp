@@ -2046,6 +2046,34 @@ void KeepWhatTheSceneHolds() {
     g_held = std::move(now);
 }
 
+// The target's own check of that comparison (FUZZ_CALL_BODIES_LEAVE=emitter or camera): each input
+// ends with one more sound emitter or camera alive than it found, as a body that forgot to free
+// one would, and the run must stop on the first. The emitter takes the slot of one freed before
+// the scene was counted, as a body's would in a scene whose emitters came and went: a count of
+// the slots would not see it.
+enum class Leave { nothing, emitter, camera };
+const Leave g_leave = [] {
+    const char* what = getenv("FUZZ_CALL_BODIES_LEAVE");
+    if (!what) return Leave::nothing;
+    if (strcmp(what, "emitter") == 0) return Leave::emitter;
+    if (strcmp(what, "camera") == 0) return Leave::camera;
+    fprintf(stderr, "FUZZ_CALL_BODIES_LEAVE=%s: emitter or camera\n", what);
+    abort();
+}();
+
+void ReadyToLeave() {
+    if (g_leave != Leave::emitter) return;
+    Frame frame("fuzz", nullptr, nullptr);
+    b::audio_emitter_free(b::audio_emitter_create());
+}
+
+void LeaveOneAlive() {
+    if (g_leave == Leave::nothing) return;
+    Frame frame("fuzz", nullptr, nullptr);
+    if (g_leave == Leave::emitter) b::audio_emitter_create();
+    else b::camera_create_view(0, 0, 640, 360, 0, -1, -1, -1, 0, 0);
+}
+
 // The scene every run of calls starts from: the game on to its first menu room, as in play, then
 // the level room, whose layers, physics world and particle system the calls arrive in.
 
@@ -2080,6 +2108,7 @@ void EnterTheLevel() {
     g_givenEmitterCount = 0;
     StandTheScenes();
     MakeWhatIsMadeOnce();
+    ReadyToLeave();
     TakeWhatTheSceneHolds();
 }
 
@@ -2088,8 +2117,12 @@ void EnterTheLevel() {
 // inputs, and the inputs since then are kept in a journal: a file mapped into memory, which holds
 // them even when the process dies in the middle of one. A run that ends cleanly removes its
 // journal, so one left behind is a find. The journal is itself an input of this target, a
-// sequence (call_journal.h); a sequence is played from a fresh scene, and the scene is made fresh
-// again after it, so a find replays wherever it lies among the seeds.
+// sequence (call_journal.h); a sequence is played from a fresh scene, so a find replays wherever
+// it lies among the seeds, and its calls join the journal as the inputs' do: what comes after it
+// meets the scene it left, which the journal plays again. (A fresh scene after it as well was a
+// second start of the game in one input, whose blocks made and freed libFuzzer then took for a
+// leak and ran the input again for: four starts, most of a sequence seed's 10 s time-out on a
+// busy machine.)
 constexpr int kSceneCalls = 1024;
 constexpr size_t kMaxInput = 4096;
 
@@ -2215,19 +2248,22 @@ void ReleaseWhatTheInputLeft() {
     // The messages queued for the remote debugger (room switches, surfaces made and freed) are
     // taken as a connected debugger takes them; no debugger is there to read them here.
     Debug_ClearMessages();
+    LeaveOneAlive();
     KeepWhatTheSceneHolds();
 }
 
 void PlaySequence(const uint8_t* data, size_t size) {
-    FreshScene();
+    // A scene no call has met yet (the first one, or one just made) is as fresh as one made now.
+    if (g_sceneCalls > 0) FreshScene();
     for (const auto& [call, length] : call_journal::Calls(data, size))
         // A sequence inside a sequence is not played: the calls are what a peer sends.
         if (length <= kMaxInput && !call_journal::IsSequence(call, length)) {
+            ++g_sceneCalls;
+            g_journal.Add(call, length);
             NoteWhatStands();
             RunCall(call, length);
             ReleaseWhatTheInputLeft();
         }
-    FreshScene();
 }
 
 #ifndef SCRIVLET_FUZZ_REPLAY_BUILD
@@ -2278,7 +2314,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     if (size < 1 || size > kMaxInput) return 0;
-    if (g_sceneCalls == kSceneCalls) FreshScene();
+    if (g_sceneCalls >= kSceneCalls) FreshScene();
     ++g_sceneCalls;
     g_journal.Add(data, size);
     NoteWhatStands();

@@ -1,8 +1,9 @@
 // The game data file loader over outside bytes, as the program runs it: the file is read, every
 // chunk reader runs, the compiled code is linked and the resources prepared; then every texture
 // page is made resident (PNG pages decoded, RAW pages checked) and the game is ended and shut down
-// as at the end of a run.
-#include <unistd.h>
+// as at the end of a run. Each input is written as a file in a folder of the process's own
+// (fuzz_folder.h), which goes however the process ends, one killed in the middle of an input
+// among them.
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "core/runner.h"
+#include "fuzz_folder.h"
 #include "graphics/device_texture.h"
 #include "graphics/graphics_internal.h"
 #include "graphics/texture.h"
@@ -47,7 +49,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     Code_SetLinkFunction(Link);
     Runner_SetWindowless(true);
-    g_path = "/tmp/fuzz_data_file_" + std::to_string(getpid()) + ".win";
+    g_path = FuzzFolder_Make("scrivlet-fuzz-data-file") + "/data.win";
     return 0;
 }
 

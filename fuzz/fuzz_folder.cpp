@@ -27,8 +27,11 @@ std::string Base() {
 
 // The watcher: it holds nothing of the fuzz process's (its files, its output pipes, which a
 // caller reading them to their end would otherwise wait on), outlives the signals a terminal or a
-// time limit sends the whole group, and ends once the folder is gone.
+// time limit sends the whole group, a kill of the group among them (it leads a group of its own),
+// and ends once the folder is gone. It knows the fuzz process by the pipe's end, not by its id: a
+// process that ended may have given its id to another by the time a look would come.
 [[noreturn]] void Watch(int readEnd, const std::string& folder) {
+    setpgid(0, 0);
     if (readEnd != 3) {
         dup2(readEnd, 3);
         close(readEnd);
@@ -75,6 +78,9 @@ std::string FuzzFolder_Make(const char* prefix) {
         close(ends[1]);
         Watch(ends[0], pattern);
     }
+    // The watcher's group is its own before this returns, whichever of the two runs first: a kill
+    // of the fuzz process's group right after would otherwise find it still there.
+    setpgid(watcher, watcher);
     // The write end stays open, unused, until the process ends; nothing it starts inherits it.
     close(ends[0]);
     // A clean end removes the folder itself, before the process is gone: whoever waits for the

@@ -94,6 +94,9 @@ void FuzzGame_Start(FuzzGameAllowed allowed) {
     if (game) return;
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // SDL's video start takes SIGTERM for a quit event, which no frame between inputs reads: a TERM
+    // (timeout, a batch system's stop) then ends a game target as libFuzzer ends any other.
+    setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
     g_allowed = allowed;
     // The harnesses' folders (one at each start of the game) are made in a folder that goes at
     // every end of the process, a time-out, a crash or a kill among them.

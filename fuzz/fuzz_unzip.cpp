@@ -1,7 +1,8 @@
 // ZIP archives unpacked into the save area. Each input is written into the save area as an
 // archive and unpacked; no file may then lie anywhere under the fuzz folder but in the destination
-// (and the archive itself), and nothing may crash. The save area lives under a fresh folder on a
-// memory file system where there is one, so the runs are not held up by the disk.
+// (and the archive itself), and nothing may crash. The save area lives under a fresh folder of the
+// process's own (fuzz_folder.h: in TMPDIR, else on a memory file system where there is one, so the
+// runs are not held up by the disk), which goes however the process ends.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -10,11 +11,11 @@
 
 #include <ftw.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "core/game_data.h"
 #include "data/save_area.h"
 #include "data/unzip.h"
+#include "fuzz_folder.h"
 
 namespace {
 
@@ -48,11 +49,7 @@ int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) {
 std::string Runner_GetGameDirectory() { return g_game; }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    struct stat st;
-    std::string base = stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) ? "/dev/shm" : "/tmp";
-    std::string pattern = base + "/scrivlet-fuzz-unzip-XXXXXX";
-    if (!mkdtemp(pattern.data())) abort();
-    g_root = pattern;
+    g_root = FuzzFolder_Make("scrivlet-fuzz-unzip");
     g_game = g_root + "/game";
     mkdir(g_game.c_str(), 0777);
     setenv("XDG_DATA_HOME", (g_root + "/xdg").c_str(), 1);
@@ -61,7 +58,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_save = g_root + "/xdg/FuzzGame";
     g_archive = g_save + "/in.zip";
     g_output = g_save + "/out";
-    atexit([] { nftw(g_root.c_str(), RemoveEntry, 16, FTW_PHYS | FTW_DEPTH); });
     return 0;
 }
 

@@ -50,11 +50,15 @@ struct Outcome {
 };
 
 // Starts a program in the folder given, with the environment's additions, its standard error into
-// the file named; its process id.
+// the file named (in a process group of its own when asked); its process id.
 pid_t StartProgram(const std::vector<std::string>& args, const std::string& folder,
-                   const std::vector<std::pair<std::string, std::string>>& env, const std::string& errorsFile) {
+                   const std::vector<std::pair<std::string, std::string>>& env, const std::string& errorsFile,
+                   bool ownGroup = false) {
     const pid_t pid = fork();
     if (pid == 0) {
+        // A group of its own, as a time limit's or a terminal's stop finds a program: one kill
+        // reaches everything the program started.
+        if (ownGroup) setpgid(0, 0);
         for (const auto& [key, value] : env) setenv(key.c_str(), value.c_str(), 1);
         if (chdir(folder.c_str()) != 0) _exit(126);
         const int fd = open(errorsFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -183,36 +187,130 @@ TEST_F(FuzzTargetRun, AGameTargetLeavesNoFolderBehind) {
     EXPECT_EQ(Entries(work_), std::vector<std::string>{});
 }
 
+// A target started over its seeds again and again (a folder named n times), in a group of its own:
+// its process id once something stands in its folder (the game's harness folder, the unzip target's
+// save area, the data-file target's input in the middle of a run), -1 when it never did.
+class FuzzTargetKill : public FuzzTargetRun {
+protected:
+    pid_t StartBusy(const char* program, const char* seeds, int times) {
+        std::vector<std::string> args = {program};
+        for (int k = 0; k < times; ++k) args.push_back(std::string(FUZZ_CORPUS) + "/" + seeds);
+        // A folder an earlier case left stands in no later one's way.
+        std::filesystem::remove_all(tmp_);
+        std::filesystem::create_directory(tmp_);
+        errorsFile_ = dir_.File("errors.txt");
+        pid_ = StartProgram(args, work_, {{"TMPDIR", tmp_}}, errorsFile_, true);
+        if (pid_ <= 0) return -1;
+        // The group is the program's before any kill of it, whichever of the two runs first.
+        setpgid(pid_, pid_);
+        auto inside = [&] {
+            int n = 0;
+            for (const std::string& own : Entries(tmp_)) n += (int)Entries(tmp_ + "/" + own).size();
+            return n;
+        };
+        bool ended = false;
+        const bool ready = harness::SleepUntil(
+            [&] {
+                ended = waitpid(pid_, &status_, WNOHANG) == pid_;
+                return ended || inside() > 0;
+            },
+            120, 20000, 1);
+        if (ready && !ended) return pid_;
+        ADD_FAILURE() << "the run " << (ended ? "ended before it could be stopped" : "never started") << ": "
+                      << ReadFile(errorsFile_).size() << " bytes said";
+        if (!ended) Reap();
+        return -1;
+    }
+    // Waits up to `seconds` for the run's end; a run that did not end is killed.
+    bool Ended(int seconds) {
+        const bool ended = harness::SleepUntil([&] { return waitpid(pid_, &status_, WNOHANG) == pid_; }, seconds,
+                                               seconds * 100, 10);
+        if (!ended) Reap();
+        return ended;
+    }
+    void Reap() {
+        kill(-pid_, SIGKILL);
+        waitpid(pid_, &status_, 0);
+    }
+    bool NothingLeft() {
+        return harness::SleepUntil([&] { return Entries(tmp_).empty(); }, 60, 6000, 10) && Entries(work_).empty();
+    }
+    std::string errorsFile_;
+    pid_t pid_ = -1;
+    int status_ = 0;
+};
+
 // A run that ends without any clean-up of its own (libFuzzer's time-out, out-of-memory and crash
 // handlers end it with _Exit; here a kill, which no handler sees) leaves no folder either: the
-// folder goes once the process has.
-TEST_F(FuzzTargetRun, AGameTargetKilledInTheMiddleOfARunLeavesNoFolderBehind) {
-    const std::string errorsFile = dir_.File("errors.txt");
-    const pid_t pid = StartProgram({FUZZ_CALL_BODIES, std::string(FUZZ_CORPUS) + "/call_bodies"}, work_,
-                                   {{"TMPDIR", tmp_}}, errorsFile);
-    ASSERT_GT(pid, 0);
-    // The harness's folder stands inside the target's once the game has started.
-    auto harnessFolders = [&] {
-        int n = 0;
-        for (const std::string& own : Entries(tmp_)) n += (int)Entries(tmp_ + "/" + own).size();
-        return n;
-    };
-    int status = 0;
-    bool ended = false;
-    ASSERT_TRUE(harness::SleepUntil(
-        [&] {
-            ended = waitpid(pid, &status, WNOHANG) == pid;
-            return ended || harnessFolders() > 0;
-        },
-        120, 20000, 1))
-        << "the game never started";
-    ASSERT_FALSE(ended) << "the run ended before it could be killed: " << ReadFile(errorsFile).size() << " bytes said";
-    ASSERT_EQ(kill(pid, SIGKILL), 0);
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-    EXPECT_TRUE(harness::SleepUntil([&] { return Entries(tmp_).empty(); }, 60, 6000, 10))
-        << "the folders left: " << Entries(tmp_).size();
-    EXPECT_EQ(Entries(work_), std::vector<std::string>{});
+// folder goes once the process has, whether the kill named the target or its whole group, which
+// the folder's watcher is not in.
+TEST_F(FuzzTargetKill, ATargetKilledInTheMiddleOfARunAloneOrWithItsGroupLeavesNoFolderBehind) {
+    const struct {
+        const char* program;
+        const char* seeds;
+        int times;
+    } targets[] = {{FUZZ_CALL_BODIES, "call_bodies", 20}, {FUZZ_UNZIP, "unzip", 100}, {FUZZ_DATA_FILE, "data_file", 100}};
+    for (const auto& t : targets) {
+        for (const bool group : {false, true}) {
+            SCOPED_TRACE(std::string(t.seeds) + (group ? ", its group killed" : ", killed alone"));
+            const pid_t pid = StartBusy(t.program, t.seeds, t.times);
+            if (pid < 0) continue;
+            ASSERT_EQ(kill(group ? -pid : pid, SIGKILL), 0);
+            ASSERT_EQ(waitpid(pid, &status_, 0), pid);
+            EXPECT_TRUE(WIFSIGNALED(status_) && WTERMSIG(status_) == SIGKILL);
+            EXPECT_TRUE(NothingLeft()) << "left: " << Entries(tmp_).size() << " folders, " << Entries(work_).size()
+                                       << " files in the working folder";
+        }
+    }
+}
+
+// Whether the process catches `sig` (its status's SigCgt mask).
+bool Catches(pid_t pid, int sig) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (sig - 1)) & 1;
+    return false;
+}
+
+// A TERM (timeout's, a batch system's stop) ends a game target as it ends any program: SDL's start
+// of the game's pads takes no TERM for a quit event of its own, which no frame between inputs reads
+// (under libFuzzer, whose own handler ends a run, the target fuzzed on).
+TEST_F(FuzzTargetKill, AGameTargetEndsOnATerm) {
+    const pid_t pid = StartBusy(FUZZ_CALL_BODIES, "call_bodies", 20);
+    if (pid < 0) return;
+    // The game starts again and again over the seeds: its every start is looked at for a while.
+    bool caught = false;
+    for (int k = 0; k < 100 && !caught; ++k) {
+        caught = Catches(pid, SIGTERM);
+        usleep(10000);
+    }
+    EXPECT_FALSE(caught) << "the game took the TERM for itself";
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    ASSERT_TRUE(Ended(20)) << "still running 20 s after a TERM";
+    EXPECT_TRUE(WIFSIGNALED(status_) && WTERMSIG(status_) == SIGTERM)
+        << (WIFEXITED(status_) ? "exited with " + std::to_string(WEXITSTATUS(status_)) : "another signal");
+    EXPECT_TRUE(NothingLeft()) << "left: " << Entries(tmp_).size() << " folders";
+}
+
+// The call-bodies target stops a run on an input that left more alive than it found: one sound
+// emitter (in a slot a freed one kept) or one camera, planted by the target's own switch.
+TEST_F(FuzzTargetRun, TheCallBodiesTargetStopsOnAnInputThatLeftAnEmitterOrACameraAlive) {
+    const std::pair<const char*, const char*> cases[] = {{"emitter", "sound emitters "}, {"camera", "cameras "}};
+    const std::string seed = Seed("call_bodies", "__lf_cam_step__numbers");
+    for (const auto& [leave, named] : cases) {
+        SCOPED_TRACE(leave);
+        const Outcome run = Target(FUZZ_CALL_BODIES, {seed}, {{"FUZZ_CALL_BODIES_LEAVE", leave}});
+        EXPECT_NE(run.status, 0) << "the run went on";
+        const size_t at = run.errors.find("the input left more than it found: ");
+        ASSERT_NE(at, std::string::npos) << run.errors;
+        const std::string line = run.errors.substr(at, run.errors.find('\n', at) - at);
+        EXPECT_NE(line.find(named), std::string::npos) << line;
+        // An abort's folder goes once the process has, by its watcher.
+        EXPECT_TRUE(harness::SleepUntil([&] { return Entries(tmp_).empty(); }, 60, 6000, 10));
+    }
+    // Without the switch the same input passes: it is the one left alive that stops it.
+    const Outcome clean = Target(FUZZ_CALL_BODIES, {seed});
+    EXPECT_EQ(clean.status, 0) << clean.errors;
 }
 
 TEST_F(FuzzTargetRun, ASequenceOfCallsReplaysThemInOrderAndTheJournalGoesWithACleanEnd) {

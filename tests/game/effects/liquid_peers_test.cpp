@@ -54,6 +54,7 @@ TEST_F(LiquidPeers, OverTcp) {
     ASSERT_TRUE(joiner.Started());
     Value oil = Make(kOilAt[0], kOilAt[1], o::obj_particle_oil);
     Value fire = Fire();
+    const Value fireX = at(fire)[v::xstart], fireY = at(fire)[v::ystart];
     if (!FramesUntil([] { return !harness::PeerReports().empty(); })) {
         ADD_FAILURE() << "the joiner never got ready";
         return;
@@ -106,9 +107,16 @@ TEST_F(LiquidPeers, OverTcp) {
         EXPECT_EQ(seen[4], secondY);
     }
 
-    // The joiner's water reaches its fire: this one, of the same start, makes its last burst.
-    bool out = FramesUntil([&] { return !Exists(fire) || at(fire)[v::timer] == 0; });
-    EXPECT_TRUE(out) << "the host's fire was not put out";
+    // The joiner's water reaches its fire and the joiner says where that fire started, after the
+    // call that put it out: once the word is read, so is the call, and this one, of the same start,
+    // makes its last burst.
+    const bool told = FramesUntil([] { return harness::PeerReports().size() >= 2; });
+    ASSERT_TRUE(told) << "the joiner never said its fire was put out";
+    const std::vector<Value> quenched = harness::PeerReports()[1];
+    ASSERT_EQ(quenched.size(), 2u);
+    EXPECT_EQ(quenched[0], fireX) << "the joiner's fire and this one have one start";
+    EXPECT_EQ(quenched[1], fireY);
+    EXPECT_TRUE(!Exists(fire) || at(fire)[v::timer] == 0) << "the host's fire was not put out";
     EXPECT_TRUE(Exists(lit)) << "the oil's fire has another start";
     EXPECT_TRUE(FramesUntil([] { return harness::PeerSeen("departure 2"); })) << "the joiner's game end";
     EXPECT_TRUE(joiner.Succeeded()) << "the joiner failed";
@@ -116,8 +124,8 @@ TEST_F(LiquidPeers, OverTcp) {
 
 // The second process, which the host starts. It is not the current player's machine,
 // so its oil lights nothing by itself; it reports the fire spots it has once the host's call lit
-// its oil's first cluster, and where each cluster's fire started, then pours water and lets it
-// reach a fire of the host's fire's start.
+// its oil's first cluster, and where each cluster's fire started, then pours water, lets it
+// reach a fire of the host's fire's start and reports that start.
 TEST_F(LiquidPeers, DISABLED_Joiner) {
     ASSERT_TRUE(getenv("LIQUID_PEER")) << "started by the host test";
     harness::UsePeerTransport(game, "TCP");
@@ -145,6 +153,7 @@ TEST_F(LiquidPeers, DISABLED_Joiner) {
     game.Step(150);
     ASSERT_TRUE(StepToEve(water));
     Value fire = Fire();
+    const Value fireX = at(fire)[v::xstart], fireY = at(fire)[v::ystart];
     Value low = at(water)[v::wgrp][0];
     for (int i = 1; i < 8; ++i)
         if (CentreY(at(water)[v::wgrp][i]) > CentreY(low)) low = at(water)[v::wgrp][i];
@@ -154,7 +163,11 @@ TEST_F(LiquidPeers, DISABLED_Joiner) {
     // Put out at the tick (a fire with nothing under it has lost a step's share since).
     EXPECT_TRUE(!Exists(fire) || at(fire)[v::timer] <= 0);
     game.Step(10);
-    EXPECT_TRUE(FramesUntil([] { return harness::PeerReportsRead() >= 2; })) << "the host read the reports";
+    // Where the fire put out here started, sent after the call that put out the host's: the game
+    // ends only once the host read it (a closed connection throws away what the host had not read,
+    // and a busy host reads late).
+    s::rpc_call_ns(fireX, fireY, game.ScriptIndex("peer_report"));
+    EXPECT_TRUE(FramesUntil([] { return harness::PeerReportsRead() >= 3; })) << "the host read the reports";
     game.Finish();
 }
 
