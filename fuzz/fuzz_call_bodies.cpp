@@ -1831,7 +1831,8 @@ bool IsTankMatchBody(int32_t body) {
 
 struct MatchState {
     Value tankgame, pause, gameend, tankgame_end, setuproom_nr, currentlevel, gameroom, deathcount, cartypes[4];
-    // A summary body with no summary standing keeps its values for the next one made.
+    // A summary body with no summary standing keeps its values for the next one made (the tank
+    // match's winner too, for the result page that the tank match's end makes).
     Value summary_early;
 };
 

@@ -1,6 +1,7 @@
 // The tank match result: the winner named at once, the statistics panel two seconds later.
 #include "game_code.h"
 #include "results/result_shared.h"
+#include "rounds/rounds.h"
 
 using namespace tsl;
 
@@ -52,7 +53,7 @@ void DrawPanel(Inst& self, const Value& gw, const Value& gh) {
 
 // The winner is the highest player number with exactly five victories or, when nobody has them
 // (the match's battles ran out), the one with the most, the highest player number among equals; a
-// client waits hidden for the server's choice.
+// client waits hidden for the server's choice, or shows it at once when it came first.
 TSL_EVENT(obj_game_summary_tankgame, Create, 0) {
     self[v::gray] = 0;
     self[v::alarm][1] = global[g::room_speed] * 2;
@@ -66,7 +67,7 @@ TSL_EVENT(obj_game_summary_tankgame, Create, 0) {
             if (global[g::victories][i] >= global[g::victories][self[v::win]]) self[v::win] = i;
     }
     if (global[g::g_rpc_net_is_server]) s::rpc_call_ns(self[v::win], si::__lf_obj_game_summary_tankgame_create_);
-    else self[v::visible] = 0;
+    else if (!rounds::ShowEarlyTankWinner(self)) self[v::visible] = 0;
 }
 
 TSL_EVENT(obj_game_summary_tankgame, Alarm, 1) {

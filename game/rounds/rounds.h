@@ -35,8 +35,13 @@ void StartCountUserLeft(const tsl::Value& uid);
 // `summary` (a client's, just made) and forgotten; false when none came.
 bool ShowEarlySummary(tsl::Inst& summary);
 
-// The server's summary of a match that ended here before this peer made its own is forgotten: a
-// restarted or next level, or the way back to the menus, begins without it.
+// The server's winner of a tank match that came before this peer's result page, shown on `page`
+// (a client's, just made) and forgotten; false when none came.
+bool ShowEarlyTankWinner(tsl::Inst& page);
+
+// The server's summary or tank winner of a match that ended here before this peer made its own
+// is forgotten: a restarted or next level, "One more time", or the way back to the menus, begins
+// without it.
 void ForgetEarlySummary();
 
 }  // namespace rounds

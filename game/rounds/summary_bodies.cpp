@@ -40,12 +40,27 @@ void Show(Inst& summary, const Value& sent) {
     summary[v::visible] = 1;
 }
 
+// The server's winner of a tank match, shown on its result page.
+void ShowTankWinner(Inst& page, const Value& winner) {
+    page[v::win] = winner;
+    page[v::visible] = 1;
+}
+
 }  // namespace
 
 bool rounds::ShowEarlySummary(Inst& summary) {
     const Value sent = global[g::summary_early].Peek();
     if (!is_array(sent)) return false;
     Show(summary, sent);
+    ForgetEarlySummary();
+    return true;
+}
+
+bool rounds::ShowEarlyTankWinner(Inst& page) {
+    // A race's summary keeps an array: only a player number is a tank match's winner.
+    const Value sent = global[g::summary_early].Peek();
+    if (!cars::PlayerSlot(sent)) return false;
+    ShowTankWinner(page, sent);
     ForgetEarlySummary();
     return true;
 }
@@ -80,10 +95,13 @@ TSL_SCRIPT(__lf_obj_game_summary_tankgame_create_) {
         s::rpc_warn("__lf_obj_game_summary_tankgame_create_: ignored a call whose winner is not a player number");
         return 0;
     }
-    TSL_WITH(o::obj_game_summary_tankgame) {
-        self[v::win] = args[0];
-        self[v::visible] = 1;
+    // The server's call that makes this peer's result page goes out before this one, but a
+    // datagram keeps no order: where this one comes first, the page that call makes shows it.
+    if (!b::instance_exists(o::obj_game_summary_tankgame)) {
+        global[g::summary_early] = args[0];
+        return 0;
     }
+    TSL_WITH(o::obj_game_summary_tankgame) { ShowTankWinner(self, args[0]); }
     return 0;
 }
 

@@ -5,6 +5,7 @@
 // next arena from the shared bag with the seed it carries.
 #include "cars/race_args.h"
 #include "game_code.h"
+#include "rounds/rounds.h"
 #include "tank/battle_clock.h"
 #include "tank/weapons.h"
 
@@ -318,6 +319,8 @@ TSL_SCRIPT(__lf_mdef_tankgame_endgame_letsgo) {
     if (!FromServer()) return 0;
     DrawArena(args[0]);
     global[g::tankbattles] = 0;
+    // A new match: a winner of the last that no result page here took is not this one's.
+    rounds::ForgetEarlySummary();
     TSL_WITH(o::obj_menu) {
         TSL_WITH(o::obj_menu_mouse) { b::instance_destroy(); }
         TSL_WITH(o::obj_game_summary_sp) { b::instance_destroy(); }

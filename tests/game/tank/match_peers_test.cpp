@@ -1,6 +1,8 @@
 // Two game processes on loopback over TCP, the host the server: the host's warm-up end, next
 // round and draw take both peers to the same arenas, and its "One more time" moves both peers'
 // bags alike; the joiner's battle start, victor and "One more time" change nothing on the host.
+// The host's match end makes the joiner's result page, which shows the host's winner whether the
+// winner's call comes after the call that makes the page, as the host sends them, or before it.
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -87,6 +89,90 @@ TEST_F(TankMatchPeers, OverTcp) {
     EXPECT_TRUE(FramesUntil([] { return harness::PeerSeen("departure 2"); })) << "the joiner's game end";
     EXPECT_TRUE(joiner.Succeeded()) << "the joiner failed";
     s::rpc_net_reset();
+}
+
+TEST_F(TankMatchPeers, TheJoinersResultPageShowsTheHostsWinner) {
+    harness::UsePeerTransport(game, "TCP");
+    s::rpc_net_host(0);
+    ASSERT_TRUE(FramesUntil([] { return harness::PeerSeen("host 0"); }));
+    const int port = harness::SessionPort();
+    ASSERT_GT(port, 0);
+    harness::PeerProcess joiner("tank_match_peer", "TankMatchPeers.DISABLED_ResultJoiner",
+                                {{"TANK_MATCH_PEER_PORT", std::to_string(port)}});
+    ASSERT_TRUE(joiner.Started());
+    auto fail = [&](const char* what) {
+        ADD_FAILURE() << what;
+        joiner.Kill();
+        s::rpc_net_reset();
+    };
+    if (!FramesUntil([] { return harness::PeerSeen("arrival 2"); })) return fail("the joiner never arrived");
+    // Here player 0 has won the match; the joiner, which counted no victories, would name player 1.
+    global[g::victories][0] = 5;
+    struct Round {
+        const char* how;
+        bool winnerFirst;
+        std::string joiner;  // the joiner's page after each of the host's calls there, in order
+    };
+    const Round rounds[] = {
+        {"as the host sends them", false, "made 1 0|winner 0 1"},
+        {"the winner first", true, "winner none|made 0 1|winner 0 1"},
+    };
+    for (size_t k = 0; k < std::size(rounds); ++k) {
+        SCOPED_TRACE(rounds[k].how);
+        TSL_WITH(o::obj_game_summary_tankgame) { b::instance_destroy(); }
+        TSL_WITH(o::obj_menu) { b::instance_destroy(); }
+        if (rounds[k].winnerFirst) s::rpc_call_ns(0, si::__lf_obj_game_summary_tankgame_create_);
+        s::rpc_call(si::__lf_scr_race_end_tankgame_);
+        ASSERT_TRUE(b::instance_exists(o::obj_game_summary_tankgame));
+        EXPECT_EQ(Value(o::obj_game_summary_tankgame[v::win]), Value(0)) << "the winner the host sent";
+        if (!FramesUntil([&] { return !harness::PeerReportText(k).empty(); })) return fail("the joiner never reported");
+        EXPECT_EQ(harness::PeerReportText(k), rounds[k].joiner);
+    }
+    EXPECT_TRUE(FramesUntil([] { return harness::PeerSeen("departure 2"); })) << "the joiner's game end";
+    EXPECT_TRUE(joiner.Succeeded()) << "the joiner failed";
+    s::rpc_net_reset();
+}
+
+// The second process of the result's test: after each of the host's calls that make or name its
+// result page, what the page shows (its winner and whether it is shown), or "none"; once both have
+// come, told to the host and the page gone for the next round.
+TEST_F(TankMatchPeers, DISABLED_ResultJoiner) {
+    ASSERT_TRUE(getenv("TANK_MATCH_PEER_PORT")) << "started by the host test";
+    harness::UsePeerTransport(game, "TCP");
+    std::vector<std::string> seen;
+    bool made = false, named = false;
+    harness::PeerSpyOnReceivedCalls(
+        [&](const harness::ReceivedCall& call) {
+            const bool make = call.body == si::__lf_scr_race_end_tankgame_;
+            if (!call.remote || (!make && call.body != si::__lf_obj_game_summary_tankgame_create_)) return;
+            std::ostringstream out;
+            out << (make ? "made" : "winner");
+            if (b::instance_exists(o::obj_game_summary_tankgame))
+                out << " " << Value(o::obj_game_summary_tankgame[v::win]).Real() << " "
+                    << Value(o::obj_game_summary_tankgame[v::visible]).Real();
+            else
+                out << " none";
+            seen.push_back(out.str());
+            (make ? made : named) = true;
+            // The winner the host's page sends comes after the call that makes it.
+            if (make) named = false;
+        },
+        {si::__lf_scr_race_end_tankgame_, si::__lf_obj_game_summary_tankgame_create_});
+    s::rpc_net_join("127.0.0.1", harness::PeerPort("TANK_MATCH_PEER_PORT"));
+    ASSERT_TRUE(FramesUntil([] { return harness::PeerSeen("join 0"); }));
+    for (int k = 0; k < 2; ++k) {
+        ASSERT_TRUE(FramesUntil([&] { return made && named; })) << "round " << k << " never ended";
+        std::string text;
+        for (const std::string& one : seen) text += (text.empty() ? "" : "|") + one;
+        seen.clear();
+        made = named = false;
+        TSL_WITH(o::obj_game_summary_tankgame) { b::instance_destroy(); }
+        TSL_WITH(o::obj_menu) { b::instance_destroy(); }
+        Report(text);
+    }
+    EXPECT_TRUE(FramesUntil([] { return harness::PeerReportsRead() >= 2; })) << "the host read the reports";
+    s::rpc_net_reset();
+    game.Finish();
 }
 
 // The second process, started by the host test.

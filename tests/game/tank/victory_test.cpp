@@ -540,6 +540,42 @@ TEST_F(Victory, TheClockAtZeroDecidesTheRoundOnTheHealthLeft) {
     }
 }
 
+// A client's result page, which the server's call makes, waits hidden for the server's winner; a
+// winner that came before that call shows on the page it makes at once, and on no later page:
+// "One more time", a restarted or next level and the way back to the menus forget a winner that
+// no page took.
+TEST_F(Victory, TheServersWinnerShowsOnTheClientsResultPageWhicheverComesFirst) {
+    global[g::playercount] = 2;
+    global[g::g_rpc_net_is_server] = 0;
+    // No victories here: this peer's own count names player 1, the higher of equals.
+    auto made = [] {
+        TSL_WITH(o::obj_control) { CallScriptIndex(si::__lf_scr_race_end_tankgame_); }
+        Value page = b::instance_find(o::obj_game_summary_tankgame, 0);
+        if (!b::instance_exists(page)) return std::vector<Value>{};
+        std::vector<Value> shown{at(page)[v::win], at(page)[v::visible]};
+        b::instance_destroy(page);
+        return shown;
+    };
+    EXPECT_EQ(made(), (std::vector<Value>{1, 0})) << "the page waits for the server's winner";
+    CallScriptIndex(si::__lf_obj_game_summary_tankgame_create_, 0);
+    EXPECT_EQ(made(), (std::vector<Value>{0, 1})) << "the page made after the server's winner";
+    EXPECT_EQ(made(), (std::vector<Value>{1, 0})) << "a second page waits for a winner of its own";
+    EXPECT_EQ(Warnings([] { CallScriptIndex(si::__lf_obj_game_summary_tankgame_create_, 4); }), 1);
+    EXPECT_EQ(made(), (std::vector<Value>{1, 0})) << "a misfit is kept for no page";
+    const std::pair<const char*, void (*)()> afterwards[] = {
+        {"One more time", [] { CallScriptIndex(si::__lf_mdef_tankgame_endgame_letsgo, 5); }},
+        {"retry level", [] { TSL_WITH(o::obj_control) { s::scr_restart_level(); } }},
+        {"the next level", [] { TSL_WITH(o::obj_control) { s::scr_next_level(); } }},
+        {"the menus", [] { s::scr_restart_game(); }},
+    };
+    for (const auto& [how, run] : afterwards) {
+        CallScriptIndex(si::__lf_obj_game_summary_tankgame_create_, 0);
+        run();
+        EXPECT_EQ(made(), (std::vector<Value>{1, 0})) << how;
+    }
+    global[g::g_rpc_net_is_server] = 1;
+}
+
 // The match's result page after its battles ran out: the most victories win it, and level
 // leaders are told it is a draw.
 TEST_F(Victory, TheResultPageAfterTheLastBattleNamesTheMostVictories) {
