@@ -83,14 +83,19 @@ TEST_F(DoneHoldAcross, AHoldThatEndsTheBuildRoundEndsNoRaceTurnUntilPressedAgain
     ASSERT_TRUE(ToTheBuildRound(60 * 60)) << "the first race runs out and its build round follows";
     HoldDoneIntoTheRace();
     if (HasFatalFailure()) return;
+    // Each player's first fault only: the keyboard's and the pad's are told apart.
+    bool seen[2] = {false, false};
     for (int k = 0; k < kHeldPastGo; ++k) {
         game.Step(1);
         for (int slot = 0; slot < 2; ++slot) {
-            ASSERT_FALSE(RaceOver(slot)) << (slot ? "the pad's Y" : "the keyboard's Shift") << " held on from the build round ended "
-                                         << "player " << slot + 1 << "'s race " << k << " steps after \"GO!!\"";
-            ASSERT_EQ(Gauge(slot), 0) << "player " << slot + 1 << "'s done gauge, " << k << " steps after \"GO!!\"";
+            if (seen[slot] || (!RaceOver(slot) && Gauge(slot) == 0)) continue;
+            seen[slot] = true;
+            ADD_FAILURE() << (slot ? "the pad's Y" : "the keyboard's Shift") << " held on from the build round "
+                          << (RaceOver(slot) ? "ended" : "filled the done gauge of") << " player " << slot + 1 << "'s race " << k
+                          << " steps after \"GO!!\"";
         }
     }
+    if (HasFailure()) return;
     Done(0, false);
     Done(1, false);
     game.Step(2);
@@ -120,14 +125,18 @@ TEST_F(DoneHoldAcross, AHoldThatEndsTheRaceMakesNobodyDoneBuildingUntilPressedAg
     Done(1, true);
     ASSERT_TRUE(StepUntil([&] { return RaceOver(0) && RaceOver(1); }, kFreshHold)) << "the holds end the race";
     ASSERT_TRUE(ToTheBuildRound(30 * 60)) << "the next build round";
+    bool seen[2] = {false, false};
     for (int k = 0; k < kHeldPastGo; ++k) {
         game.Step(1);
         for (int slot = 0; slot < 2; ++slot) {
-            ASSERT_FALSE(CopterReady(slot)) << (slot ? "the pad's Y" : "the keyboard's Shift") << " held on from the race made player "
-                                            << slot + 1 << " done building " << k << " steps into the build round";
-            ASSERT_LE(Gauge(slot), 0) << "player " << slot + 1 << "'s done gauge, " << k << " steps into the build round";
+            if (seen[slot] || (!CopterReady(slot) && Gauge(slot) <= 0)) continue;
+            seen[slot] = true;
+            ADD_FAILURE() << (slot ? "the pad's Y" : "the keyboard's Shift") << " held on from the race "
+                          << (CopterReady(slot) ? "made player " : "filled the done gauge of player ") << slot + 1
+                          << (CopterReady(slot) ? " done building " : " ") << k << " steps into the build round";
         }
     }
+    if (HasFailure()) return;
     Done(0, false);
     Done(1, false);
     game.Step(2);
@@ -139,6 +148,106 @@ TEST_F(DoneHoldAcross, AHoldThatEndsTheRaceMakesNobodyDoneBuildingUntilPressedAg
         game.Step(2);
     }
 }
+
+// Hot seat on the "quick" rules, two players on one device (the keyboard, or a pad as the master
+// pad), as they play it: each race turn of round 0 started by the start control and run out, each
+// build turn started at its prompt and ended by the done binding held. The last builder keeps the
+// hold on into the next race turn, whose driver starts it by the start control: for five seconds of
+// the turn the hold ends nothing; let go and held again, it ends the turn.
+struct Seat {
+    const char* name;
+    bool pad;
+};
+void PrintTo(const Seat& s, std::ostream* os) { *os << s.name; }
+
+class DoneHoldAcrossTurns : public DoneHoldAcross, public ::testing::WithParamInterface<Seat> {
+protected:
+    void HotSeat(uint32_t seed, bool onPad) {
+        game.Seed(seed);
+        ChooseQuickRules();
+        if (HasFatalFailure()) return;
+        if (onPad) {
+            pad = game.AttachController();
+            ASSERT_GE(pad, 0);
+            game.Step(2);
+        }
+        {
+            Frame frame("test", nullptr, nullptr);
+            global[g::playercount] = 2;
+            global[g::gamemode] = "hotseat";
+            if (onPad) global[g::masterpad] = pad;
+            s::scr_start_game_mp();
+        }
+        StepToRoom(kFirstCourse);
+        ASSERT_EQ(game.Global(g::room), Value(kFirstCourse));
+        game.Step(2);
+        game.KeyTap(kSpace);
+        usePad = onPad;
+    }
+    // The start control pressed for a frame: Enter, or the pad's A.
+    void StartTap() {
+        if (usePad) game.PadButton(pad, kPadA, true);
+        else game.KeyDown(kEnter);
+        game.Step(1);
+        if (usePad) game.PadButton(pad, kPadA, false);
+        else game.KeyUp(kEnter);
+    }
+    void Hold(bool down) { usePad ? game.PadButton(pad, kPadY, down) : (down ? game.KeyDown(kShift) : game.KeyUp(kShift)); }
+    bool TurnOver(int driver) {
+        Frame frame("test", nullptr, nullptr);
+        Value car = Player(driver);
+        return !(o::obj_control[v::turntime] > 0) || !b::instance_exists(car) || at(car)[v::turnend] == 1;
+    }
+    bool usePad = false;
+};
+
+TEST_P(DoneHoldAcrossTurns, AHoldThatEndsTheLastBuildTurnEndsNoRaceTurnUntilPressedAgain) {
+    HotSeat(11, GetParam().pad);
+    if (HasFatalFailure()) return;
+    auto waiting = [&](int pl) { return Value(game.Global(g::racestart)[pl]) == Value(1); };
+    bool holding = false, built = false;
+    int pl = -1;
+    for (int frame = 0; frame < 20000; ++frame) {
+        pl = Value(game.Get(o::obj_control, v::ffa_pl)).Int();
+        const bool build = Control(v::build), race = Control(v::race);
+        if (race && waiting(pl) && holding) break;
+        if (build) {
+            built = true;
+            if (game.Global(g::pause) == Value(1)) {
+                // The next builder's prompt: the hold of the turn before let go, the start pressed.
+                if (holding) Hold(false);
+                holding = false;
+                StartTap();
+                continue;
+            }
+            if (!holding) Hold(true);
+            holding = true;
+        } else if (race && waiting(pl) && !built) {
+            StartTap();
+        }
+        game.Step(1);
+    }
+    ASSERT_TRUE(built && holding) << "a race turn after the build turns, the done binding held on";
+    ASSERT_TRUE(waiting(pl)) << "player " << pl + 1 << " ready?";
+    game.Step(10);
+    StartTap();
+    ASSERT_TRUE(StepUntil([&] { return !waiting(pl); }, 10)) << "the start control starts the race turn";
+    for (int k = 0; k < kHeldPastGo; ++k) {
+        game.Step(1);
+        ASSERT_FALSE(TurnOver(pl)) << "the done binding held on from the build turn ended player " << pl + 1 << "'s race turn "
+                                   << k << " steps after its start";
+        ASSERT_EQ(Gauge(pl), 0) << "the done gauge, " << k << " steps after the start";
+    }
+    Hold(false);
+    game.Step(2);
+    Hold(true);
+    EXPECT_TRUE(StepUntil([&] { return TurnOver(pl); }, kFreshHold)) << "a hold begun in the race turn ends it";
+    Hold(false);
+}
+
+const Seat kSeats[] = {{"keyboard", false}, {"pad", true}};
+INSTANTIATE_TEST_SUITE_P(Devices, DoneHoldAcrossTurns, ::testing::ValuesIn(kSeats),
+                         [](const auto& info) { return std::string(info.param.pad ? "Pad" : "Keyboard"); });
 
 }  // namespace
 }  // namespace title_menu_test
