@@ -1,8 +1,8 @@
-// The done binding held across the build round's end into the race of a campaign level, as a
-// player holds it: Shift on the keyboard and Y on the pad are the helicopter's "done building" and
-// the race's try-again hold. Held on from ending the build round, through the start prompt and a
-// start by the start control, it gives nothing up for five seconds of the race; let go and held
-// again, it does.
+// The done binding held across a campaign level's phase change, as a player holds it: Shift on the
+// keyboard and Y on the pad are the helicopter's "done building" and the race's try-again hold.
+// Held on from ending the build round, through the start prompt and a start by the start control,
+// it gives nothing up for five seconds of the race; held on from giving the race up, it ends no
+// build round. Let go and held again, it does.
 #include <string>
 
 #include "campaign_courses.h"
@@ -87,6 +87,32 @@ TEST_P(DoneHoldIntoTheRace, AHoldThatEndsTheBuildRoundGivesNoRaceUpUntilPressedA
     game.Step(2);
     Done(true);
     EXPECT_TRUE(StepUntil([&] { return GivenUp(); }, kFreshHold)) << "a hold begun in the race gives it up";
+    Done(false);
+}
+
+// Level 10: its first race started and given up by the hold, and the hold kept on into the build
+// round that follows: for five seconds of the round under way the helicopter is not done building
+// and its gauge stays empty; let go and held again, the hold ends the round.
+TEST_P(DoneHoldIntoTheRace, AHoldThatGivesTheRaceUpEndsNoBuildRoundUntilPressedAgain) {
+    WalkIn(10, kSeed);
+    if (IsSkipped() || HasFatalFailure()) return;
+    Use(GetParam().pad);
+    if (HasFatalFailure()) return;
+    StartTap();
+    Done(true);
+    ASSERT_TRUE(StepUntil([&] { return Control(v::build) == Value(1); }, 600)) << "the hold gives the first race up";
+    ASSERT_TRUE(StepUntil([&] { return game.Global(g::pause) == Value(0); }, 600)) << "the build round under way";
+    for (int k = 0; k < kHeldInRace; ++k) {
+        game.Step(1);
+        ASSERT_EQ(Control(v::build), Value(1)) << GetParam().name << "'s done binding held on from the race ended the build round "
+                                               << k << " steps into it";
+        ASSERT_EQ(game.Get(Player0(), v::iamready), Value(0)) << "done building, " << k << " steps into the round";
+        ASSERT_LE(CarVar(v::readyimg), 0) << "the done gauge, " << k << " steps into the round";
+    }
+    Done(false);
+    game.Step(2);
+    Done(true);
+    EXPECT_TRUE(StepUntil([&] { return Control(v::race) == Value(1); }, kFreshHold)) << "a hold begun in the round ends it";
     Done(false);
 }
 
