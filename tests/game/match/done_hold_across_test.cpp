@@ -245,6 +245,54 @@ TEST_P(DoneHoldAcrossTurns, AHoldThatEndsTheLastBuildTurnEndsNoRaceTurnUntilPres
     Hold(false);
 }
 
+// The same seats the other way: round 0's race turns started by the start control, the last one
+// ended by the done binding held, which is kept on into the first build turn, started at its
+// prompt: that turn's helicopter is not done building for five seconds of it; let go and held
+// again, the hold ends the turn.
+TEST_P(DoneHoldAcrossTurns, AHoldThatEndsARaceTurnEndsNoBuildTurnUntilPressedAgain) {
+    HotSeat(11, GetParam().pad);
+    if (HasFatalFailure()) return;
+    auto waiting = [&](int pl) { return Value(game.Global(g::racestart)[pl]) == Value(1); };
+    bool holding = false;
+    int turns = 0, lastDriver = -1;
+    for (int frame = 0; frame < 20000 && !(Control(v::build) && game.Global(g::pause) == Value(1)); ++frame) {
+        const int pl = Value(game.Get(o::obj_control, v::ffa_pl)).Int();
+        if (Control(v::race) && !Control(v::build) && waiting(pl)) {
+            StartTap();
+            if (pl != lastDriver) ++turns;
+            lastDriver = pl;
+            continue;
+        }
+        // Round 0's race turns go by number: player 2's is the last.
+        if (Control(v::race) && !holding && turns == 2 && pl == 1) {
+            Hold(true);
+            holding = true;
+        }
+        game.Step(1);
+    }
+    ASSERT_TRUE(holding && Control(v::build)) << "a build turn after the race turns, the done binding held on";
+    const int builder = Value(game.Get(o::obj_control, v::ffa_pl)).Int();
+    // The first round's information screens, then the builder's prompt, each taken by the start.
+    for (int k = 0; k < 60 && game.Global(g::pause) == Value(1); ++k) {
+        StartTap();
+        game.Step(8);
+    }
+    ASSERT_EQ(game.Global(g::pause), Value(0)) << "the start control starts the build turn";
+    for (int k = 0; k < kHeldPastGo; ++k) {
+        game.Step(1);
+        ASSERT_FALSE(CopterReady(builder)) << "the done binding held on from the race turn made player " << builder + 1
+                                           << " done building " << k << " steps into the build turn";
+        ASSERT_LE(Gauge(builder), 0) << "the done gauge, " << k << " steps into the build turn";
+    }
+    Hold(false);
+    game.Step(2);
+    Hold(true);
+    EXPECT_TRUE(StepUntil([&] { return CopterReady(builder) || Value(game.Get(o::obj_control, v::ffa_pl)).Int() != builder; },
+                          kFreshHold))
+        << "a hold begun in the build turn ends it";
+    Hold(false);
+}
+
 const Seat kSeats[] = {{"keyboard", false}, {"pad", true}};
 INSTANTIATE_TEST_SUITE_P(Devices, DoneHoldAcrossTurns, ::testing::ValuesIn(kSeats),
                          [](const auto& info) { return std::string(info.param.pad ? "Pad" : "Keyboard"); });
