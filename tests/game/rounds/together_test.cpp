@@ -431,6 +431,84 @@ TEST_F(TogetherStart, ARaceThroughTheController) {
     EXPECT_EQ(sends->Of(si::__lf_scr_race_end_togethermode_).size(), 1u);
 }
 
+// The host's race start as each peer of a LAN match takes it, the build round ended by the done
+// binding of this peer's player (Shift on the keyboard, Y on a pad), who holds it on: through the
+// count-down and five seconds past "GO!!" the hold fills no gauge and ends no race turn, on the host
+// and on the joiner; let go and held again, it ends the turn. The other peer's player is read from
+// its own peer's word, not from this machine's controls.
+struct Peer {
+    const char* name;
+    bool host, pad;
+};
+void PrintTo(const Peer& p, std::ostream* os) { *os << p.name; }
+
+class TogetherStartOnAPeer : public TogetherStart, public ::testing::WithParamInterface<Peer> {};
+
+TEST_P(TogetherStartOnAPeer, AHoldCarriedIntoTheRaceEndsNoTurnUntilPressedAgain) {
+    const Peer& peer = GetParam();
+    constexpr int kShift = 16, kPadY = 3;
+    constexpr double kHost = 1, kJoiner = 2;
+    const int local = peer.host ? 0 : 1, remote = 1 - local;
+    int pad = -1;
+    if (peer.pad) {
+        pad = game.AttachController();
+        ASSERT_GE(pad, 0) << "no pad could be attached (SDL's virtual pads)";
+        game.Step(2);
+        global[g::playerpad][local] = pad;
+    }
+    global[g::g_rpc_net_is_active] = 1;
+    global[g::g_rpc_net_is_server] = peer.host ? 1 : 0;
+    global[g::g_rpc_net_local_uid] = peer.host ? kHost : kJoiner;
+    global[g::playeruid][0] = kHost;
+    global[g::playeruid][1] = kJoiner;
+    auto hold = [&](bool down) {
+        if (peer.pad) game.PadButton(pad, kPadY, down);
+        else down ? game.KeyDown(kShift) : game.KeyUp(kShift);
+    };
+    auto gauge = [](int slot) {
+        Value car = global[g::player][slot];
+        return b::instance_exists(car) && at(car)[v::playerstate] == 1 ? Value(at(car)[v::readyimg]).Real() : -1;
+    };
+    hold(true);
+    game.Step(2);
+    // The host's call, as it arrives on this peer.
+    global[g::g_rpc_sender] = kHost;
+    s::__lf_scr_togethermode_start_raceround_1();
+    ASSERT_EQ(C(v::race), Value(1));
+    ASSERT_EQ(gauge(local), 0);
+    int go = -1;
+    for (int k = 0; k < 10 * 60 && (go < 0 || k < go + 5 * 60); ++k) {
+        game.Step(1);
+        if (go < 0 && global[g::pause] == Value(0)) go = k;
+        ASSERT_EQ(gauge(local), 0) << "the hold carried into the race, " << k << " steps after its start (\"GO!!\" at " << go << ")";
+        ASSERT_EQ(G(g::doneracing, local), 0) << k << " steps after the start";
+    }
+    ASSERT_GE(go, 0) << "the count-down ends";
+    EXPECT_TRUE(sends->Of(si::__lf_scr_car_draw_info_done_racing).empty());
+    EXPECT_EQ(gauge(remote), 0) << "the other peer's player is not read here";
+    hold(false);
+    game.Step(2);
+    hold(true);
+    bool ended = false;
+    for (int k = 0; k < 3 * 60 && !ended; ++k) {
+        game.Step(1);
+        ended = !sends->Of(si::__lf_scr_car_draw_info_done_racing).empty();
+    }
+    hold(false);
+    EXPECT_TRUE(ended) << "a hold begun in the race ends the turn";
+    EXPECT_EQ(gauge(remote), 0);
+    global[g::g_rpc_net_is_active] = 0;
+    global[g::g_rpc_net_is_server] = 1;
+}
+
+const Peer kPeers[] = {{"host, keyboard", true, false},
+                       {"host, pad", true, true},
+                       {"joiner, keyboard", false, false},
+                       {"joiner, pad", false, true}};
+INSTANTIATE_TEST_SUITE_P(Peers, TogetherStartOnAPeer, ::testing::ValuesIn(kPeers), [](const auto& info) {
+    return std::string(info.param.host ? "Host" : "Joiner") + (info.param.pad ? "Pad" : "Keyboard");
+});
+
 // A call from a peer that does not fit its body is ignored with one warning and changes nothing.
 TEST_F(Together, TheBodiesCheckTheirArguments) {
     struct Misfit {
