@@ -80,7 +80,9 @@ protected:
             const double middle = way.vertical ? gh / 2 : gw / 2;
             auto inTheMiddle = [&] { return (way.vertical ? GuiY() : GuiX()) == middle; };
             Frames f = Hold(way.key, way.vertical, way.back ? std::function<bool()>(inTheMiddle) : nullptr);
-            if (way.back) ASSERT_TRUE(inTheMiddle()) << "the pointer back in the middle";
+            if (way.back) {
+                ASSERT_TRUE(inTheMiddle()) << "the pointer back in the middle";
+            }
             ASSERT_GE(f.room.size(), 10u) << "the key moved the view or the pointer";
             // The view's size is kept in single precision: a room pixel's thousandth is its rounding.
             int viewFrames = 0, pointerFrames = 0, offPace = 0;
@@ -101,7 +103,9 @@ protected:
             }
             EXPECT_EQ(offPace, 0) << "frames off a pan step of the room a frame; the first: " << first;
             EXPECT_GT(pointerFrames, 0) << "the pointer moved";
-            if (!way.back) EXPECT_GT(viewFrames, 0) << "the view panned first";
+            if (!way.back) {
+                EXPECT_GT(viewFrames, 0) << "the view panned first";
+            }
         }
     }
 };

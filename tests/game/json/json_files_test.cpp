@@ -97,7 +97,9 @@ TEST_F(JsonFiles, AWholeTextSaysWhetherItReachedTheDisk) {
                                                     obstacle->Reason()),
                       1)
                 << console;
-            if (!folder) EXPECT_EQ(Read(name), "the old file");
+            if (!folder) {
+                EXPECT_EQ(Read(name), "the old file");
+            }
         }
         EXPECT_EQ(s::string_save("the new file", name.c_str()), Value(1));
         EXPECT_EQ(Read(name), "the new file");
