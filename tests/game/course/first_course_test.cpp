@@ -218,7 +218,7 @@ private:
 
 // Each part a first build round's crates hold (round one's crates are platforms or ramps, of the
 // Balanced rules a party starts with or the Basic ones), laid as a person lays it: where the car,
-// driven off the gate with the drive key held, comes down on it (its top four to six units below
+// driven off the gate with the drive key held, comes down on it (its top three to six units below
 // the hall's floor, past the hood's end), at every place a 24-pixel step of the placer makes across
 // a band. The part is a stepping stone: the car lands on it, keeps its speed, runs off its far end
 // and lands on the far rim, eight units below the hall's floor, so that it crosses with the jump
