@@ -1,8 +1,10 @@
 // The party set-up room and the first built course as the packed game holds them: a car joined at
 // its start in the set-up room drives onto the start platform, which takes the party to the game
 // room. On the course the start and the first checkpoint lie in a closed hall, left through a low
-// gate whose icy lintel reaches over the gulf before the second checkpoint and the finish: no way
-// of driving a car takes it across, while one part of the first build round laid in the gulf does.
+// gate whose icy lintel reaches over the gulf and ends in a hood stepping down over the car's fall;
+// the far rim, the second checkpoint and the finish (in a hall of its own) lie eight units lower:
+// no way of driving a car takes it across, while one part of the first build round laid in the
+// gulf, a stepping stone the car lands on and runs off, does.
 // The course is entered without the start funnel (as the take-turns race starts it), the hall's
 // roof then the only thing over the start.
 #include <cmath>
@@ -10,6 +12,7 @@
 #include <string>
 
 #include "course_room.h"
+#include "harness/first_course.h"
 
 namespace course_test {
 namespace {
@@ -19,9 +22,9 @@ constexpr int kCourseRoom = 9;
 constexpr int kStandInGameRoom = 8;
 // The cars a player drives in a party.
 constexpr int kModels = 17;
-// The gulf: its near rim (the end of the hall's floor), the end of the gate's lintel over it, and
-// its far rim, a floor 48 pixels deep; the floor's top on either side.
-constexpr double kRim = 1104, kLintelEnd = 1392, kFarRim = 2688, kFloorTop = 1776, kFarRimBottom = 1824;
+// The gulf: its near rim (the end of the hall's floor) and its far rim (the second checkpoint's
+// face), the hall's floor's top and the far floor's top, and the bottom of the second checkpoint.
+constexpr double kRim = 1104, kFarRim = 2784, kFarRimTop = 2016, kFarRimBottom = 2112;
 
 // The keys a player holds in one frame; a key held in one frame and not in the one before is a
 // press.
@@ -35,8 +38,8 @@ struct Drive {
     std::vector<double> checkpoints{0};  // the player's last checkpoint, each time it changes
     bool finished = false;
     bool fell = false;  // down in the gulf, below its rims
-    // The furthest the car's front came while its top was no lower than the far rim's face: a car
-    // that comes no further meets neither the far rim's face nor its top.
+    // The furthest the car's front came while its wheels were no lower than the far rim's top: a
+    // car that comes no further is below the rim when it gets there and meets its face.
     double reach = 0;
     double x = 0, y = 0;
     int frames = 0;
@@ -102,9 +105,9 @@ protected:
             if (!Exists(car())) break;
             run.x = Var(car(), v::x).Real(), run.y = Var(car(), v::y).Real();
             if (run.atRim < 0 && run.x > kRim) run.atRim = run.frames;
-            if (Var(car(), v::bbox_top).Real() <= kFarRimBottom)
+            if (Var(car(), v::bbox_bottom).Real() <= kFarRimTop)
                 run.reach = std::max(run.reach, Var(car(), v::bbox_right).Real());
-            run.fell = run.x > kRim && Var(car(), v::bbox_top).Real() > kFarRimBottom + 96;
+            run.fell = run.x > kRim && Var(car(), v::bbox_top).Real() > kFarRimBottom;
             if (run.finished || run.fell) break;
         }
         hold(Keys{});
@@ -118,12 +121,8 @@ protected:
     }
 };
 
-// A bridge of five 6 x 1 platforms and a 3 x 1 across the gulf, level with its rims, as build
-// rounds lay them.
-void Bridge() {
-    for (double x = kRim + 144; x < kFarRim; x += 288) b::instance_create_layer(x, kFloorTop + 24, "instances", o::obj_platform_6x1);
-    b::instance_create_layer(kFarRim - 72, kFloorTop + 24, "instances", o::obj_platform_3x1);
-}
+// The bridge that build rounds lay across the gulf in the tests of other things.
+void Bridge() { harness::BridgeTheFirstCoursesGulf(); }
 
 // Every car model driven right from the start, the drive key held through, crosses the first
 // checkpoint under the gate's roof and drops into the gulf short of its far rim. A bridge of
@@ -178,11 +177,9 @@ TEST_F(FirstCourse, OnePartOfTheFirstBuildRoundLaidInTheGulfTakesAJumpingCarAcro
         double x, y;
     };
     const Part kParts[] = {
-        {"platform 2 x 1", o::obj_platform_2x1, 1440, 1848},  {"platform 3 x 1", o::obj_platform_3x1, 1440, 1848},
-        {"platform 6 x 1", o::obj_platform_6x1, 1392, 1824},  {"ramp 3 x 1", o::obj_ramp_3x1_flip, 1680, 1896},
-        {"ramp 3 x 2", o::obj_ramp_3x2_flip, 1440, 1824},     {"ramp 3 x 3", o::obj_ramp_3x3_flip, 1344, 1776},
-        {"ramp 6 x 2", o::obj_ramp_6x2_flip, 1536, 1920},     {"ramp 6 x 4", o::obj_ramp_6x4_flip, 1344, 1848},
-        {"curved ramp", o::obj_bowl_7x7, 1824, 1824},
+        {"platform 2 x 1", o::obj_platform_2x1, 1968, 1896}, {"platform 3 x 1", o::obj_platform_3x1, 1872, 1848},
+        {"platform 6 x 1", o::obj_platform_6x1, 1920, 1848}, {"ramp 3 x 1", o::obj_ramp_3x1_flip, 2016, 1944},
+        {"ramp 6 x 2", o::obj_ramp_6x2_flip, 1848, 1872},
     };
     for (const Part& part : kParts) {
         SCOPED_TRACE(part.name);
@@ -221,18 +218,19 @@ private:
 
 // Each part a first build round's crates hold (round one's crates are platforms or ramps, of the
 // Balanced rules a party starts with or the Basic ones), laid as a person lays it: where the car,
-// driven off the gate with the drive key held, comes down on it (its top one to three cells below
-// the floor, under the car's fall), at every place a 24-pixel step of the placer makes across a
-// band, and jumped from with one press at any frame of a window around the touchdown. A platform
-// needs the jump: the band is where the car lands on it far enough out and fast enough to carry
-// over the far rim, the window the frames its wheels are on it. A ramp turned to climb towards
-// the far rim throws the car over it by itself, at every second place of the placer; a press on
-// it changes nothing. A press before the car is down is no jump at all (only a wheel on the track
-// jumps), so a window opens a frame or two before the touchdown at the earliest. Every car model
-// is driven: car model 0's bands come first, then the other models' platform bands. The fake
-// platforms carry nothing (a car drives through them); down-sloping ramps, the 3 x 3 and 6 x 6
-// ramps turned to climb, the curved ramp and the pie slice unturned take a car across at a few
-// scattered places only.
+// driven off the gate with the drive key held, comes down on it (its top three to six units below
+// the hall's floor, past the hood's end), at every place a 24-pixel step of the placer makes across
+// a band. The part is a stepping stone: the car lands on it, keeps its speed, runs off its far end
+// and lands on the far rim, eight units below the hall's floor, so that it crosses with the jump
+// never pressed, and with one press at any frame from six before the touchdown (lost in the air:
+// only a wheel on the track jumps) to six after it (a jump from the part flies further, and the
+// finish's hall drops a car flying over the second checkpoint onto it). Where a band's window
+// leaves out the frame two before the touchdown seen, the press comes in the frame the car's front
+// wheels strike the part, nose down, and throws it over its front. Every car model is driven: car
+// model 0's bands come first, then the other models'. A car comes down at its own place (model 8
+// flies flattest, model 0 steepest), so each has its own bands. The fake platforms carry nothing
+// (a car drives through them); the glass block breaks under car model 8; the ramps turned to fall
+// and the 3 x 2, 3 x 3 and 6 x 4 ramps turned to climb take a car across at scattered places only.
 TEST_F(FirstCourse, EachFirstRoundPartLaidAcrossTheLandingZoneTakesACarAcrossWithTheJumpInAWindow) {
     struct Band {
         const char* name;
@@ -240,12 +238,11 @@ TEST_F(FirstCourse, EachFirstRoundPartLaidAcrossTheLandingZoneTakesACarAcrossWit
         double halfHeight;  // from the part's centre to its top
         double top;
         std::vector<double> xs;  // the part's centre
-        int first, last;          // the press's frames, from the touchdown's
-        bool noJumpCrosses;       // the car crosses with no press at all
+        bool struck = true;      // the press in the frame the front wheels strike the part crosses too
         std::vector<int> models = {0};
     };
     // Models 1 to 7 and 9 to 16 share one hull and one pair of wheel mounts; model 0's wheels are
-    // mounted otherwise and model 8's hull is its own: each comes down on a part at its own place.
+    // mounted otherwise and model 8's hull is its own.
     std::vector<int> shared;
     for (int model = 1; model < kModels; ++model)
         if (model != 8) shared.push_back(model);
@@ -255,37 +252,30 @@ TEST_F(FirstCourse, EachFirstRoundPartLaidAcrossTheLandingZoneTakesACarAcrossWit
         return xs;
     };
     const Band kBands[] = {
-        // One cell under the floor the 6 x 1 takes it across from x 1344 to 1584 with the press in
-        // the 3 frames after the touchdown, from 1440 to 1560 in the 7 after it; two cells under
-        // from 1488 to 1632, the press 3 to 5 frames on. The 6 x 6 and the ice platform have the
-        // 6 x 1's top (ice is slippery only to a wall jump).
-        {"platform 6 x 1", o::obj_platform_6x1, 24, 1824, every24(1344, 1584), 1, 3, false},
-        {"platform 6 x 1", o::obj_platform_6x1, 24, 1824, every24(1440, 1560), 1, 7, false},
-        {"platform 6 x 1, lower", o::obj_platform_6x1, 24, 1848, every24(1488, 1632), 3, 5, false},
-        {"platform 6 x 6", o::obj_platform_6x6, 144, 1824, every24(1344, 1584), 1, 3, false},
-        {"ice platform", o::obj_platform_ice, 24, 1824, every24(1344, 1584), 1, 3, false},
-        // The shorter platforms carry the car for 3 to 8 frames: a band of two to four places.
-        {"platform 3 x 1", o::obj_platform_3x1, 24, 1824, every24(1416, 1488), 1, 3, false},
-        {"platform 3 x 1, lower", o::obj_platform_3x1, 24, 1920, every24(1680, 1752), -1, 1, false},
-        {"platform 2 x 1", o::obj_platform_2x1, 24, 1824, every24(1440, 1464), 1, 2, false},
-        {"platform 2 x 1, lower", o::obj_platform_2x1, 24, 1872, every24(1584, 1608), -1, 1, false},
-        {"glass block", o::obj_glassblock, 48, 1824, every24(1440, 1464), 1, 3, false},
-        {"glass block, lower", o::obj_glassblock, 48, 1872, every24(1584, 1608), -1, 1, false},
-        // Ramps turned to climb.
-        {"ramp 3 x 1", o::obj_ramp_3x1_flip, 24, 1896, {1608, 1656, 1680, 1728, 1800}, 0, 12, true},
-        {"ramp 3 x 2", o::obj_ramp_3x2_flip, 48, 1800, {1344, 1368, 1416, 1440, 1488, 1536, 1608, 1656, 1704}, 0, 12, true},
-        {"ramp 6 x 2", o::obj_ramp_6x2_flip, 48, 1872, {1536, 1608, 1656, 1680, 1728, 1800, 1848, 1872}, 0, 12, true},
-        {"ramp 6 x 4", o::obj_ramp_6x4_flip, 96, 1800, {1344, 1368, 1416, 1464, 1536, 1584, 1632}, 0, 12, true},
-        {"pie slice", o::obj_pieslice_flip, 72, 1896, {1632, 1680}, 0, 12, true},
-        // The other car models.
-        {"platform 6 x 1", o::obj_platform_6x1, 24, 1824, every24(1440, 1512), 4, 7, false, shared},
-        {"platform 6 x 1, lower", o::obj_platform_6x1, 24, 1896, every24(1608, 1752), 3, 5, false, shared},
-        {"platform 3 x 1, lower", o::obj_platform_3x1, 24, 1872, every24(1560, 1608), -1, 2, false, shared},
-        {"platform 2 x 1, lower", o::obj_platform_2x1, 24, 1872, every24(1584, 1608), -1, 1, false, shared},
-        {"glass block, lower", o::obj_glassblock, 48, 1872, every24(1584, 1608), -1, 2, false, shared},
-        {"platform 6 x 1", o::obj_platform_6x1, 24, 1848, every24(1560, 1704), 2, 4, false, {8}},
-        {"platform 6 x 1, lower", o::obj_platform_6x1, 24, 1872, every24(1656, 1800), 2, 4, false, {8}},
-        {"platform 3 x 1", o::obj_platform_3x1, 24, 1824, every24(1512, 1536), 2, 3, false, {8}},
+        // The 6 x 6 and the ice platform have the 6 x 1's top (ice is slippery only to a wall jump).
+        {"platform 6 x 1", o::obj_platform_6x1, 24, 1824, every24(1848, 1968)},
+        {"platform 6 x 1, lower", o::obj_platform_6x1, 24, 1872, every24(1944, 2064)},
+        {"platform 6 x 1, lower", o::obj_platform_6x1, 24, 1872, every24(1800, 1920), false},
+        {"platform 6 x 1, lowest", o::obj_platform_6x1, 24, 1920, every24(2040, 2136)},
+        {"platform 6 x 6", o::obj_platform_6x6, 144, 1824, every24(1872, 1920)},
+        {"ice platform", o::obj_platform_ice, 24, 1824, every24(1872, 1920)},
+        {"platform 3 x 1", o::obj_platform_3x1, 24, 1824, every24(1848, 1896)},
+        {"platform 3 x 1, lower", o::obj_platform_3x1, 24, 1872, every24(1872, 1968), false},
+        {"platform 2 x 1, lower", o::obj_platform_2x1, 24, 1872, every24(1896, 1944), false},
+        {"platform 2 x 1, lower", o::obj_platform_2x1, 24, 1872, {1968}},
+        {"glass block", o::obj_glassblock, 48, 1824, {1872}},
+        // The other car models: those that share model 1's hull at fewer places (their bands are
+    // model 1's, which a 6 x 1 two units lower gives from x 1752 to 2016, a 3 x 1 from 1824 to
+    // 1944, a 2 x 1 or a glass block from 1848 to 1920).
+        {"platform 6 x 1, lower", o::obj_platform_6x1, 24, 1872, every24(1848, 1872), true, shared},
+        {"platform 3 x 1, lower", o::obj_platform_3x1, 24, 1872, {1872}, true, shared},
+        {"platform 2 x 1, lower", o::obj_platform_2x1, 24, 1872, {1872}, true, shared},
+        {"glass block, lower", o::obj_glassblock, 48, 1872, {1872}, true, shared},
+        {"platform 6 x 1", o::obj_platform_6x1, 24, 1824, every24(1944, 2040), true, {8}},
+        {"platform 6 x 1, higher", o::obj_platform_6x1, 24, 1776, every24(1728, 1824), false, {8}},
+        {"platform 3 x 1", o::obj_platform_3x1, 24, 1824, every24(1944, 1968), true, {8}},
+        {"platform 3 x 1, higher", o::obj_platform_3x1, 24, 1776, every24(1824, 1848), true, {8}},
+        {"platform 2 x 1", o::obj_platform_2x1, 24, 1824, every24(1920, 1944), true, {8}},
     };
     for (const Band& band : kBands) {
         for (int model : band.models)
@@ -303,8 +293,10 @@ TEST_F(FirstCourse, EachFirstRoundPartLaidAcrossTheLandingZoneTakesACarAcrossWit
                 30 * 30, lay);
             if (HasFatalFailure()) return;
             ASSERT_GE(touchdown.Frame(), 0) << "the car comes down on the part";
-            EXPECT_EQ(plain.finished, band.noJumpCrosses) << "with no press";
-            for (int d = band.first; d <= band.last; ++d) {
+            EXPECT_TRUE(plain.finished) << "with no press; the car ends at x " << plain.x << ", y " << plain.y;
+            EXPECT_EQ(plain.checkpoints, (std::vector<double>{0, 1, 2}));
+            for (int d = -6; d <= 6; ++d) {
+                if (d == -2 && !band.struck) continue;
                 const int press = touchdown.Frame() + d;
                 Drive run = DriveCourse(
                     model,
@@ -328,7 +320,7 @@ TEST_F(FirstCourse, EachFirstRoundPartLaidAcrossTheLandingZoneTakesACarAcrossWit
 // in the air, and a second press up to 56 frames after it; the reverse key tapped at the rim, with a
 // jump before or after; the self-destruct held on the way; the car made to bounce ever higher in the
 // hall, then driven out. None takes it to the far side: it never finishes, and its front stays three
-// units short of the far rim while its top is as high as the rim's face.
+// units short of the far rim while its wheels are as high as the rim's top.
 class GulfSearch : public FirstCourse, public ::testing::WithParamInterface<int> {};
 
 TEST_P(GulfSearch, NoWayOfDrivingACarTakesItAcrossTheGulf) {

@@ -1,7 +1,7 @@
 // The level intro left to itself on the first course: the view comes in from the room start's place
 // beyond the room's right edge at 5730 x 3223.125 and narrows by 30 x 16.875 a step, 127 steps to
 // the base 1920 x 1080, while it pans at 48 and 8 pixels a step onto the joint start, 560 pixels
-// above the start marker; the vertical pan lands there six steps after the narrowing, and the
+// above the start marker; the vertical pan lands there five steps after the narrowing, and the
 // intro ends in that step by itself. The race's count-down follows a fifth of a second later.
 #include "title_menu_fixture.h"
 
@@ -37,7 +37,7 @@ TEST_F(LevelIntro, RunsWithoutKeysUntilTheViewRestsOnTheStart) {
         game.Step(1);
         if (game.Get(o::obj_control, v::levelintro) == Value(0)) ended = f;
     }
-    EXPECT_EQ(ended, 134) << "the frame the intro ends, counted from the course's first";
+    EXPECT_EQ(ended, 133) << "the frame the intro ends, counted from the course's first";
     Frame frame("test", nullptr, nullptr);
     Value camera = global[g::view_camera][0];
     const double x = Value(o::obj_start1[v::x]).Real(), y = Value(o::obj_start1[v::y]).Real() - 560;

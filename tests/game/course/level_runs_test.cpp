@@ -74,9 +74,10 @@ struct Course {
 // leaves a floor over its edge or reaches the wall where the course turns.
 const Course kCourses[] = {
     // Out of the start funnel, right over the first checkpoint and out of the gate into the gulf,
-    // onto the platform one build round lays there, off which a jump takes the car over the
-    // second checkpoint to the finish.
-    {"rm_collosseum", 9, 2, {{0, 1650}, {1, 1e9, 1440}, {1, 1e9, 0, 0, 1}}, 6.8, {113, 184}, {{o::obj_platform_6x1, 1392, 1824}}},
+    // onto the platform one build round lays there two units under the hood's end, off whose end
+    // the car, the drive key held, flies on over the lower far rim to the second checkpoint and
+    // the finish.
+    {"rm_collosseum", 9, 2, {{0, 1506}, {1}}, 7.07, {113, 192}, {{o::obj_platform_6x1, 1920, 1896}}},
     // Right along the top shelf and coasting off its end, back left along the middle one, right
     // along the ground; each drop's wait lets the car settle.
     {"rm_breeze1", 8, 3,

@@ -263,16 +263,21 @@ TEST(GameDataRooms, SetUpRoomAndFirstCourseHoldTheirInstances) {
                              {o::obj_platform_1x1.index, "instances", 17},
                              {o::obj_platform_6x1.index, "instances", 2},
                              {o::obj_platform_1x1.index, "instances", 12},
-                             // the gate's roof and its icy lintel over the gulf
+                             // the gate's roof, its icy lintel over the gulf and the hood of
+                             // four steps it ends in, each filled up to the lintel's top
                              {o::obj_platform_6x1.index, "instances", 1},
                              {o::obj_platform_3x1.index, "instances", 1},
                              {o::obj_platform_1x1.index, "instances", 1},
                              {o::obj_platform_ice.index, "instances", 1},
-                             // past the gulf: its rim, checkpoint 2, the finish and the wall on it
-                             {o::obj_platform_2x1.index, "instances", 1},
+                             {o::obj_platform_2x1.index, "instances", 12},
+                             // past the gulf, eight units lower: checkpoint 2, the finish, the
+                             // finish hall's left wall hanging over checkpoint 2, its roof and
+                             // its right wall on the finish's end
                              {o::obj_checkpoint_2.index, "instances", 1},
                              {o::obj_platform_finish.index, "instances", 1},
-                             {o::obj_platform_1x1.index, "instances", 4},
+                             {o::obj_platform_1x1.index, "instances", 15},
+                             {o::obj_platform_6x1.index, "instances", 2},
+                             {o::obj_platform_1x1.index, "instances", 18},
                              {o::obj_shop_spawner.index, "instances", 1}});
     // The start position made the first start above itself; the course has its two checkpoints
     // besides the start position.

@@ -62,15 +62,16 @@ const MatchPiece kMatchSet[] = {
     {o::obj_hammer, 900, -900, 0, 0, 0},        {o::obj_boxglove, 1300, -900, 0, 0, 0},
     {o::obj_plane, 1700, -900, 0, 0, 0},
 };
-// The level's course is flat to the finish, and a finish in the first race ends the match before
-// its second: a static wall of the level's own kind, clear of the start funnel, stands on the
-// floor (whose top lies 48 px above the start platform's point) in the cars' way, 700 px high, so
-// that the cars stay behind it. A loose prop will not do: each peer sends the props near its own
+// The level's course, bridged, runs on to the finish, and a finish in the first race ends the
+// match before its second: a static wall of the level's own kind, clear of the start funnel,
+// stands on the bridge over the gulf (whose top lies 336 px below the start platform's point) in
+// the cars' way, 700 px high, so that the cars, dropping out of the gate onto the bridge, stay
+// behind it. A loose prop will not do: each peer sends the props near its own
 // car every step and takes the other's, so a heavy upright barrel in the way, pushed by both cars,
 // was set back and forth between the two peers' views of it, and now and then a car came out past
 // it and finished.
 constexpr double kMatchWallX = 1300, kMatchWallHalfWidth = 48, kMatchWallHalfHeight = 350;
-constexpr double kMatchWallBottom = -50;
+constexpr double kMatchWallBottom = 334;
 
 class LanMatch : public LanPeers {
 protected:
