@@ -87,11 +87,11 @@ constexpr int kPutBack = 60;
 constexpr int kKeyD = 68;
 constexpr int kKeySpace = 32;
 constexpr int kStickRight = 32767;
-// Where the cars stand when put back: on the course floor, apart, clear of the block at the room's
+// Where the cars stand when put back: on the course floor (its top at y 1632), apart, clear of the block at the room's
 // left end (x 0 to 287; a car reaches 48 px either side of its middle), a little before the first
 // checkpoint. (The race's own start offsets stack four cars on one another.)
 constexpr double kStartX[4] = {360, 660, 960, 1260};
-constexpr double kRestY = 1748;
+constexpr double kRestY = 1604;
 
 // The parts of the course, in turn; all of them stand still.
 constexpr Bench_PartKind kKinds[] = {
@@ -422,9 +422,9 @@ void BM_MatchLiquids(benchmark::State& state) {
 BENCHMARK(BM_MatchLiquids)->Unit(benchmark::kMillisecond)->Iterations(Bench_Iterations(600));
 
 // The match frame with level objects above and beside the course: two sharks, each under a
-// platform of its own to bite, and `range(0)` wooden props in two rows between the parts and the
-// cars, a quarter of them burning: upright logs and trees, which step themselves (the logs held
-// where they are put, their bodies at rest, the trees welded to their anchors, all with hit points
+// platform of its own to bite, and `range(0)` wooden props in two rows high over the course, a
+// quarter of them burning: upright logs and trees, which step themselves (the logs held where they
+// are put, their bodies at rest, the trees welded to their anchors, all with hit points
 // enough to burn through the timing). The props stand apart, so the cold ones stay cold and test
 // for fire in every frame.
 void BM_MatchWood(benchmark::State& state) {
@@ -437,8 +437,10 @@ void BM_MatchWood(benchmark::State& state) {
         }
         for (int i = 0; i < count; ++i) {
             const bool tree = i % 2 == 1;
-            // Upright logs (300 tall) in rows of their own, so that neither row reaches the other.
-            const double y = tree ? (i < 20 ? 1350 : 1100) : (i < 20 ? 1450 : 1050);
+            // Upright logs (300 tall) in rows of their own, so that neither row reaches the other,
+            // over the course's hall and gate: the props wedged against the hall's walls and roof
+            // were pushed into their burning neighbours.
+            const double y = tree ? (i < 20 ? 700 : 450) : (i < 20 ? 800 : 400);
             Value id = b::instance_create_layer(96 + (i % 20) * 180, y, "instances", tree ? o::obj_tree : o::obj_log_vert);
             at(id)[v::hp] = 100000;
             at(id)[v::fire] = i % 4 == 0 ? 1 : 0;
