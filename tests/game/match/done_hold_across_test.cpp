@@ -104,7 +104,9 @@ TEST_F(DoneHoldAcross, AHoldThatEndsTheBuildRoundEndsNoRaceTurnUntilPressedAgain
         const bool over = StepUntil([&] { return RaceOver(slot); }, kFreshHold);
         Done(slot, false);
         EXPECT_TRUE(over) << "a hold begun in the race ends player " << slot + 1 << "'s turn";
-        if (slot == 0) EXPECT_FALSE(RaceOver(1)) << "player 2 races on";
+        if (slot == 0) {
+            EXPECT_FALSE(RaceOver(1)) << "player 2 races on";
+        }
         game.Step(2);
     }
 }
