@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "data/file_handles.h"
 #include "data/save_area.h"
 #include "game_code.h"
 
@@ -44,12 +45,7 @@ void WriteWhole(const Value& text, const Value& path) {
 // save area refuses is said on the console with the file and the system's reason.
 bool SaveWhole(const Value& text, const Value& name) {
     Value shown = is_string(text) ? text : b::string(text);
-    const char* in = shown.Text() ? shown.Text() : "";
-    std::string out;
-    for (const char* p = in; *p; ++p) {
-        if (*p == '\n' && (p == in || p[-1] != '\r')) out += '\r';
-        out += *p;
-    }
+    const std::string out = FileText_WithCrLf(shown.Text() ? shown.Text() : "");
     Value file = is_string(name) ? name : b::string(name);
     if (LoadSave_WriteFile(file.Text() ? file.Text() : "", out.data(), (int64_t)out.size())) return true;
     LoadSave_ReportFailedWrite();

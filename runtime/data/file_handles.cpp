@@ -142,13 +142,18 @@ int32_t FileHandle_Write(const void* source, int32_t size, int32_t count, LoadSa
     return count;
 }
 
-int32_t LoadSaveFOpen_fputs(LoadSaveFOpen* f, const char* text) {
-    if (!f || !text) return 0;
+std::string FileText_WithCrLf(const char* text) {
     std::string out;
     for (const char* p = text; *p; ++p) {
         if (*p == '\n' && (p == text || p[-1] != '\r')) out += '\r';
         out += *p;
     }
+    return out;
+}
+
+int32_t LoadSaveFOpen_fputs(LoadSaveFOpen* f, const char* text) {
+    if (!f || !text) return 0;
+    std::string out = FileText_WithCrLf(text);
     if (out.empty()) return 0;
     return FileHandle_Write(out.data(), 1, (int32_t)out.size(), f) ? (int32_t)out.size() : 0;
 }

@@ -4,6 +4,7 @@
 // stand on them.
 #pragma once
 #include <cstdint>
+#include <string>
 
 class IBuffer;
 
@@ -29,6 +30,8 @@ bool LoadSaveFOpen_fclose(LoadSaveFOpen* f);
 int LoadSaveFOpen_fgetc(LoadSaveFOpen* f);
 // Writes the text with every lone line feed turned into CR LF; the bytes written.
 int32_t LoadSaveFOpen_fputs(LoadSaveFOpen* f, const char* text);
+// The text as the text files write it: a line feed without a carriage return before it becomes CR LF.
+std::string FileText_WithCrLf(const char* text);
 // Byte transfers at the position; the number of whole elements moved.
 int32_t LoadSaveFOpen_fread(void* destination, int32_t size, int32_t count, LoadSaveFOpen* f);
 int32_t FileHandle_Write(const void* source, int32_t size, int32_t count, LoadSaveFOpen* f);
