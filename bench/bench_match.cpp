@@ -1237,10 +1237,18 @@ pid_t StartLanJoiner(int port, int pipe) {
     const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
     if (length <= 0) return -1;
     self[length] = 0;
+    // Both processes' frame counts: each peer's waits end when the other stops making progress,
+    // not after a count of its own frames that a starved peer's start-up alone can outlast.
+    const int clock = harness::PeerClock::MakeForJoiner();
     const pid_t pid = fork();
-    if (pid != 0) return pid;
+    if (pid != 0) {
+        if (pid > 0 && harness::PeerClock::Current()) harness::PeerClock::Current()->WatchProcess(pid);
+        return pid;
+    }
     setenv(kLanPortEnv, std::to_string(port).c_str(), 1);
     setenv(kLanPipeEnv, std::to_string(pipe).c_str(), 1);
+    if (clock >= 0) setenv(harness::kPeerClockEnv, std::to_string(clock).c_str(), 1);
+    else unsetenv(harness::kPeerClockEnv);
     const int quiet = open("/dev/null", O_WRONLY);
     if (quiet >= 0) {
         dup2(quiet, 1);
@@ -1319,6 +1327,7 @@ void LanHost(benchmark::State& state) {
             }
         }
     }
+    harness::PeerClock::End();
     {
         Frame frame("bench", nullptr, nullptr);
         s::rpc_net_reset();
