@@ -40,14 +40,6 @@ Value Field(const Value& record, std::initializer_list<const char*> keys) {
     return v;
 }
 
-// Only a web address is handed to the system: anything else in "profile_url" could start
-// another program or open a local file.
-bool IsWebAddress(const Value& url) {
-    if (!is_string(url)) return false;
-    Value lower = b::string_lower(url);
-    return b::string_pos("https://", lower) == 1 || b::string_pos("http://", lower) == 1;
-}
-
 // Whether the menu shows this page as its sub-page.
 bool ShownAsSubPage(const Value& page) {
     return b::instance_exists(o::obj_menu) && Same(o::obj_menu[v::mr_submenu], page);
@@ -270,8 +262,10 @@ TSL_SCRIPT(mdef_modio_item_menu) {
                             Value::Array(id, folder, text));
     }
     if (!OnConsole() && s::mc_button(Text("Open mod webpage"))) {
-        Value url = Field(record, {"profile_url"});
-        if (IsWebAddress(url)) {
+        // Only a web address is handed to the system: anything else in "profile_url" could start
+        // another program or open a local file.
+        Value url = modio::AddressAt(record, {"profile_url"});
+        if (!is_undefined(url)) {
             s::scr_open_web_page(url);
         } else {
             // Told where a page that could not be opened is told, for as long.

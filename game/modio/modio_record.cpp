@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <strings.h>
 
 using namespace tsl;
 
@@ -47,7 +48,8 @@ Value AddressAt(const Value& map, std::initializer_list<const char*> keys) {
     Value text = Lookup(map, keys);
     if (!is_string(text) || !text.Text()) return Value();
     const char* t = text.Text();
-    const bool web = (std::strncmp(t, "https://", 8) == 0 && t[8]) || (std::strncmp(t, "http://", 7) == 0 && t[7]);
+    // A scheme is read whatever its case ("HTTPS://" is a web address too).
+    const bool web = (strncasecmp(t, "https://", 8) == 0 && t[8]) || (strncasecmp(t, "http://", 7) == 0 && t[7]);
     return web ? text : Value();
 }
 

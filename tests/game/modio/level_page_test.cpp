@@ -870,6 +870,8 @@ TEST_F(LevelPage, OpensOnlyAWebAddress) {
         {"\"" + service.Url("/m/12345") + "\"", {service.Url("/m/12345")}},
         {"\"modio.token\"", {}},
         {"\"file:///x\"", {}},
+        {"\"HTTPS://example.org/m/1\"", {"HTTPS://example.org/m/1"}},
+        {"\"https://\"", {}},
         {"", {}},
         {"null", {}},
         {"7", {}},
