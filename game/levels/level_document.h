@@ -104,6 +104,10 @@ void SaveTerrainPicture(const tsl::Value& terrain, const tsl::Value& name);
 // none: such a level is not written.
 tsl::Value SaveName(const tsl::Value& name);
 
+// `notice` of a level the save area refused to write, followed by the area's reason for the
+// refusal (said on the console with the file) when it gave one.
+tsl::Value WithWriteReason(const tsl::Value& notice);
+
 // Whether a stored name is a plain file name of the levels folder: not empty, not "." or "..",
 // and without a separator or a control character.
 bool IsPlainName(const tsl::Value& name);

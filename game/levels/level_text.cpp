@@ -3,6 +3,7 @@
 // editor room.
 #include <string>
 
+#include "data/save_area.h"
 #include "levels/level_families.h"
 
 using namespace tsl;
@@ -85,6 +86,11 @@ bool ReadLevelFile(const Value& path, const Value& source, Value* text) {
     else *text = size > 0 ? Value(b::buffer_read(buffer, k::buffer_string)) : Value("");
     b::buffer_delete(buffer);
     return fits;
+}
+
+Value WithWriteReason(const Value& notice) {
+    const char* reason = LoadSave_FailedWriteReason();
+    return reason && *reason ? notice + ": " + reason : notice;
 }
 
 Value SaveName(const Value& name) {

@@ -33,9 +33,7 @@ Value NameNeeded() { return s::loc("menu_update", "level name needed", "A level 
 // Says why a save did not reach the level's file, right after the save: the saver has said so on
 // the console with the file; the page says it to the player, with the system's reason.
 Value NotSaved() {
-    Value notice = s::loc("menu_update", "level not saved", "The level was not saved");
-    const char* reason = LoadSave_FailedWriteReason();
-    return reason && *reason ? notice + ": " + reason : notice;
+    return levels::WithWriteReason(s::loc("menu_update", "level not saved", "The level was not saved"));
 }
 
 // A save from the save page: the levels are indexed anew either way, so the list holds what the

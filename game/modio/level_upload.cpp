@@ -8,6 +8,7 @@
 
 #include "data/save_area.h"
 #include "game_code.h"
+#include "levels/level_document.h"
 #include "modio/modio_record.h"
 
 using namespace tsl;
@@ -55,8 +56,7 @@ void RemoveTerrainPictures() {
 // area's reason for a refused write (said on the console with the file), nothing more for another.
 Value NotWritten(bool refused) {
     Value notice = s::loc("menu_update", "upload not written", "The level could not be written");
-    const char* reason = refused ? LoadSave_FailedWriteReason() : nullptr;
-    return reason && *reason ? notice + ": " + reason : notice;
+    return refused ? levels::WithWriteReason(notice) : notice;
 }
 
 // The level as saved, with the upload's name as its level name, packed alone as "level.dat" into
