@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "core/room.h"
 #include "course_room.h"
 #include "harness/first_course.h"
 
@@ -20,6 +21,9 @@ namespace {
 constexpr int kSetUpRoom = 3;
 constexpr int kCourseRoom = 9;
 constexpr int kStandInGameRoom = 8;
+constexpr int kEmptyRoom = 7;
+// Every drive's random numbers start from this seed, whichever drives came before it.
+constexpr uint32_t kDriveSeed = 57;
 // The cars a player drives in a party.
 constexpr int kModels = 17;
 // The gulf: its near rim (the end of the hall's floor) and its far rim (the second checkpoint's
@@ -74,6 +78,15 @@ protected:
         // The calls the drives send are not looked at; kept over hundreds of drives they would
         // fill the memory.
         sends->calls.clear();
+        // Each drive comes to the course the same way, out of the empty room, its random numbers
+        // started afresh there: a crash throws debris of a random number, turn and speed, which
+        // the wheels meet, and an earlier drive's draws (or a frame of its car in the course
+        // restarted under it) would make this one another drive.
+        if (Run_RoomIndex != kEmptyRoom) {
+            global[g::room] = kEmptyRoom;
+            EXPECT_TRUE(game.StepToRoom(kEmptyRoom, 5));
+        }
+        game.Reseed(kDriveSeed);
         EnterCourse();
         if (build) build();
         Value start = b::instance_find(o::obj_start1, 0);
@@ -148,6 +161,40 @@ TEST_F(FirstCourse, ACarDrivenRightDropsIntoTheGulfAndABridgeTakesItToTheFinish)
             }
         }
     }
+}
+
+// A drive goes the same, frame by frame, whatever drove before it in the game: a 3 x 1 ramp turned
+// to climb throws car model 0, jumping off it, against the finish hall's wall, where the crash's
+// debris falls among its wheels; between two such drives another car falls into the gulf off a
+// platform.
+TEST_F(FirstCourse, ADriveGoesTheSameWhicheverDrivesCameBeforeIt) {
+    struct Track {
+        std::vector<double> xs;
+        Drive drive;
+    };
+    auto drive = [&](int model, ObjectId part, double x, double y, int press) {
+        Track track;
+        track.drive = DriveCourse(
+            model,
+            [&](int frame, const Value& car) {
+                track.xs.push_back(Var(car, v::phy_position_x).Real());
+                track.xs.push_back(Var(car, v::phy_position_y).Real());
+                track.xs.push_back(Var(car, v::phy_rotation).Real());
+                Keys k = Held();
+                k.jump = frame == press;
+                return k;
+            },
+            30 * 30, [&] { b::instance_create_layer(x, y, "instances", part); });
+        return track;
+    };
+    const Track first = drive(0, o::obj_ramp_3x1_flip, 2064, 1896, 60);
+    ASSERT_TRUE(first.drive.finished);
+    EXPECT_GT(Count(o::obj_smalldebris), 0) << "the crash threw debris";
+    const Track between = drive(11, o::obj_platform_3x1, 2112, 1896, 58);
+    EXPECT_TRUE(between.drive.fell);
+    const Track again = drive(0, o::obj_ramp_3x1_flip, 2064, 1896, 60);
+    EXPECT_EQ(again.drive.frames, first.drive.frames);
+    EXPECT_TRUE(again.xs == first.xs) << "the car ends at x " << again.drive.x << ", not " << first.drive.x;
 }
 
 // The jump tapped on the frame after each landing in the gulf: the car's wheels touching ground
