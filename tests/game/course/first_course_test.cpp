@@ -389,7 +389,7 @@ TEST_F(FirstCourse, EachFirstRoundPartLaidAcrossTheLandingZoneTakesACarAcrossWit
 // touchdown seen, in the frame the front wheels strike the slope, whether that press throws the car
 // over hangs on the debris the strike throws among its wheels, which another seed lays otherwise.
 // The 3 x 1 and the 6 x 2 take every car across; the 3 x 2 and the 6 x 4 take car model 8 across,
-// its flat flight meeting the slope low; the pie slice takes models 0 and 8 across at four places.
+// its flat flight meeting the slope low; the pie slice takes every car across at four places.
 // A ramp turned to fall sheds the height the car needs for the far rim and takes none across; the
 // 3 x 3, the 6 x 6 and the curved ramp, and the 3 x 2 and the 6 x 4 under the other models, throw a
 // car across at scattered places only.
@@ -410,6 +410,7 @@ TEST_P(RampLanding, EachFirstRoundRampTurnedToClimbAcrossTheLandingZoneTakesACar
         {"ramp 3 x 1, higher", o::obj_ramp_3x1_flip, 24, 1824, Every24(1728, 1944), false, shared},
         {"ramp 6 x 2", o::obj_ramp_6x2_flip, 48, 1920, Every24(1848, 1992), false, shared},
         {"ramp 6 x 2, higher", o::obj_ramp_6x2_flip, 48, 1824, Every24(1680, 1968), false, shared},
+        {"pie slice", o::obj_pieslice_flip, 72, 1968, Every24(1992, 2064), false, shared},
         {"ramp 3 x 1", o::obj_ramp_3x1_flip, 24, 1824, Every24(1872, 2040), true, {8}},
         {"ramp 3 x 1, lower", o::obj_ramp_3x1_flip, 24, 1920, Every24(2040, 2232), true, {8}},
         {"ramp 6 x 2", o::obj_ramp_6x2_flip, 48, 1824, Every24(1800, 2112), true, {8}},
