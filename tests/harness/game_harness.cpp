@@ -201,6 +201,12 @@ void GameHarness::Seed(uint32_t n) {
     seed_ = n;
 }
 
+void GameHarness::Reseed(uint32_t n) {
+    if (!seeded_) return;
+    g_seedState = n;
+    Random_SetSeed(n);
+}
+
 void GameHarness::AdvanceClock() {
     double rate = StepFrameRate();
     if (rate != g_clock.rate) {

@@ -90,6 +90,11 @@ public:
     // second generator started from n. The game's clock is the harness's: 0 µs and SeedDate at the
     // start, one frame (1,000,000 / the frame rate the step runs at) more at every step.
     void Seed(uint32_t n);
+    // In seed mode, starts the random numbers afresh while the game runs, as the start does: the
+    // game's generator at seed n, randomize's seeds from a generator started from n. A test that
+    // makes many trials in one game begins each with it, so that a trial's random numbers (a
+    // crash's debris, which the wheels meet) do not hang on how many draws the trials before made.
+    void Reseed(uint32_t n);
     // In seed mode the game's sound is mixed in the steps, a frame's samples at each by the seed
     // clock, and audio groups load inside the frame that asks: when a sound ends, which the game
     // reads through audio_is_playing (and draws random numbers on), is then a matter of frames and

@@ -239,6 +239,32 @@ TEST(GameHarness, SeedModeSeedsTheGameAndEveryRandomize) {
     EXPECT_EQ(Random_BeginGameSeed(), 0u);
 }
 
+// A reseed in the middle of a game gives the numbers and randomize seeds that came after the
+// last one, whatever the game drew in between.
+TEST(GameHarness, ReseedStartsTheRandomNumbersAfreshMidGame) {
+    GameHarness game;
+    game.Seed(5);
+    ASSERT_TRUE(game.Start()) << game.Error();
+    game.Step(2);
+    auto draws = [&] {
+        Frame frame("test", nullptr, nullptr);
+        game.Reseed(9);
+        std::vector<double> out;
+        for (int i = 0; i < 2; ++i) {
+            out.push_back(b::random(1000).Real());
+            out.push_back(b::randomize().Real());
+        }
+        return out;
+    };
+    const std::vector<double> first = draws();
+    {
+        Frame frame("test", nullptr, nullptr);
+        for (int i = 0; i < 5; ++i) b::randomize(), b::random(1);
+    }
+    game.Step(3);
+    EXPECT_EQ(draws(), first);
+}
+
 TEST(GameHarness, SeedModeClockStartsAtZeroAndMovesOneFramePerStep) {
     {
         GameHarness game;

@@ -7,10 +7,12 @@
 // gulf, a stepping stone the car lands on and runs off, does.
 // The course is entered without the start funnel (as the take-turns race starts it), the hall's
 // roof then the only thing over the start.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
 
+#include "core/room.h"
 #include "course_room.h"
 #include "harness/first_course.h"
 
@@ -20,6 +22,9 @@ namespace {
 constexpr int kSetUpRoom = 3;
 constexpr int kCourseRoom = 9;
 constexpr int kStandInGameRoom = 8;
+constexpr int kEmptyRoom = 7;
+// Every drive's random numbers start from this seed, whichever drives came before it.
+constexpr uint32_t kDriveSeed = 57;
 // The cars a player drives in a party.
 constexpr int kModels = 17;
 // The gulf: its near rim (the end of the hall's floor) and its far rim (the second checkpoint's
@@ -74,6 +79,15 @@ protected:
         // The calls the drives send are not looked at; kept over hundreds of drives they would
         // fill the memory.
         sends->calls.clear();
+        // Each drive comes to the course the same way, out of the empty room, its random numbers
+        // started afresh there: a crash throws debris of a random number, turn and speed, which
+        // the wheels meet, and an earlier drive's draws (or a frame of its car in the course
+        // restarted under it) would make this one another drive.
+        if (Run_RoomIndex != kEmptyRoom) {
+            global[g::room] = kEmptyRoom;
+            EXPECT_TRUE(game.StepToRoom(kEmptyRoom, 5));
+        }
+        game.Reseed(kDriveSeed);
         EnterCourse();
         if (build) build();
         Value start = b::instance_find(o::obj_start1, 0);
@@ -119,6 +133,26 @@ protected:
         k.right = true;
         return k;
     }
+
+    // A part of a build round laid at each place of a band across the gulf's landing zone.
+    struct Band {
+        const char* name;
+        ObjectId object;
+        double halfHeight;  // from the part's centre to its top
+        double top;
+        std::vector<double> xs;  // the part's centre
+        bool struck = true;      // the press in the frame the front wheels strike the part crosses too
+        std::vector<int> models = {0};
+    };
+    static std::vector<double> Every24(double from, double to) {
+        std::vector<double> xs;
+        for (double x = from; x <= to; x += 24) xs.push_back(x);
+        return xs;
+    }
+    // Drives car `model` over the band's part at each of its places with the drive key held: the
+    // jump never pressed, then pressed once at each frame from six before the touchdown to six
+    // after; each drive finishes over the second checkpoint.
+    void DriveAcross(const Band& band, int model);
 };
 
 // The bridge that build rounds lay across the gulf in the tests of other things.
@@ -148,6 +182,40 @@ TEST_F(FirstCourse, ACarDrivenRightDropsIntoTheGulfAndABridgeTakesItToTheFinish)
             }
         }
     }
+}
+
+// A drive goes the same, frame by frame, whatever drove before it in the game: a 3 x 1 ramp turned
+// to climb throws car model 0, jumping off it, against the finish hall's wall, where the crash's
+// debris falls among its wheels; between two such drives another car falls into the gulf off a
+// platform.
+TEST_F(FirstCourse, ADriveGoesTheSameWhicheverDrivesCameBeforeIt) {
+    struct Track {
+        std::vector<double> xs;
+        Drive drive;
+    };
+    auto drive = [&](int model, ObjectId part, double x, double y, int press) {
+        Track track;
+        track.drive = DriveCourse(
+            model,
+            [&](int frame, const Value& car) {
+                track.xs.push_back(Var(car, v::phy_position_x).Real());
+                track.xs.push_back(Var(car, v::phy_position_y).Real());
+                track.xs.push_back(Var(car, v::phy_rotation).Real());
+                Keys k = Held();
+                k.jump = frame == press;
+                return k;
+            },
+            30 * 30, [&] { b::instance_create_layer(x, y, "instances", part); });
+        return track;
+    };
+    const Track first = drive(0, o::obj_ramp_3x1_flip, 2064, 1896, 60);
+    ASSERT_TRUE(first.drive.finished);
+    EXPECT_GT(Count(o::obj_smalldebris), 0) << "the crash threw debris";
+    const Track between = drive(11, o::obj_platform_3x1, 2112, 1896, 58);
+    EXPECT_TRUE(between.drive.fell);
+    const Track again = drive(0, o::obj_ramp_3x1_flip, 2064, 1896, 60);
+    EXPECT_EQ(again.drive.frames, first.drive.frames);
+    EXPECT_TRUE(again.xs == first.xs) << "the car ends at x " << again.drive.x << ", not " << first.drive.x;
 }
 
 // The jump tapped on the frame after each landing in the gulf: the car's wheels touching ground
@@ -199,22 +267,65 @@ TEST_F(FirstCourse, OnePartOfTheFirstBuildRoundLaidInTheGulfTakesAJumpingCarAcro
 }
 
 // The frame in which the car, out of the gate and through the air, is first seen with a wheel on
-// what lies in the gulf: a key pressed in it is read in the step after that touchdown. -1 when it
-// never comes down there.
+// what lies in the gulf: a key pressed in it is read in the step after that touchdown. A car that
+// strikes a ramp nose first can be thrown up off it within a step, no wheel ever seen on it: its
+// touchdown is then the frame it is first seen rising again over the gulf. -1 when it never comes
+// down there.
 class Touchdown {
 public:
     void operator()(int frame, const Value& car) {
         const bool ground = at(car)[v::wheelcontact1] == Value(1) || at(car)[v::wheelcontact2] == Value(1);
-        const double x = Value(at(car)[v::x]).Real();
+        const double x = Value(at(car)[v::x]).Real(), y = Value(at(car)[v::y]).Real();
+        const bool over = x > kRim + 24 && x < kFarRim - 48;
         if (!ground && x > kRim) airborne_ = true;
-        if (frame_ < 0 && ground && airborne_ && x > kRim + 24 && x < kFarRim - 48) frame_ = frame;
+        if (frame_ < 0 && ground && airborne_ && over) frame_ = frame;
+        if (thrown_ < 0 && airborne_ && over && falling_ && y < lastY_) thrown_ = frame;
+        if (airborne_) falling_ = y > lastY_;
+        lastY_ = y;
     }
-    int Frame() const { return frame_; }
+    int Frame() const { return frame_ >= 0 ? frame_ : thrown_; }
 
 private:
-    bool airborne_ = false;
-    int frame_ = -1;
+    bool airborne_ = false, falling_ = false;
+    double lastY_ = 0;
+    int frame_ = -1, thrown_ = -1;
 };
+
+void FirstCourse::DriveAcross(const Band& band, int model) {
+    for (double x : band.xs) {
+        SCOPED_TRACE("car model " + std::to_string(model) + ", " + band.name + " at x " + std::to_string((int)x) +
+                     ", its top at y " + std::to_string((int)band.top));
+        auto lay = [&] { b::instance_create_layer(x, band.top + band.halfHeight, "instances", band.object); };
+        Touchdown touchdown;
+        Drive plain = DriveCourse(
+            model,
+            [&](int frame, const Value& car) {
+                touchdown(frame, car);
+                return Held();
+            },
+            30 * 30, lay);
+        if (HasFatalFailure()) return;
+        ASSERT_GE(touchdown.Frame(), 0) << "the car comes down on the part";
+        EXPECT_TRUE(plain.finished) << "with no press; the car ends at x " << plain.x << ", y " << plain.y;
+        EXPECT_EQ(plain.checkpoints, (std::vector<double>{0, 1, 2}));
+        for (int d = -6; d <= 6; ++d) {
+            if (d == -2 && !band.struck) continue;
+            const int press = touchdown.Frame() + d;
+            Drive run = DriveCourse(
+                model,
+                [&](int frame, const Value&) {
+                    Keys k = Held();
+                    k.jump = frame == press;
+                    return k;
+                },
+                30 * 30, lay);
+            if (HasFatalFailure()) return;
+            EXPECT_TRUE(run.finished) << "the jump pressed " << d << " frames from the touchdown; the car ends at x "
+                                      << run.x << ", y " << run.y;
+            EXPECT_EQ(run.checkpoints, (std::vector<double>{0, 1, 2}));
+        }
+    }
+}
 
 // Each part a first build round's crates hold (round one's crates are platforms or ramps, of the
 // Balanced rules a party starts with or the Basic ones), laid as a person lays it: where the car,
@@ -229,91 +340,93 @@ private:
 // wheels strike the part, nose down, and throws it over its front. Every car model is driven: car
 // model 0's bands come first, then the other models'. A car comes down at its own place (model 8
 // flies flattest, model 0 steepest), so each has its own bands. The fake platforms carry nothing
-// (a car drives through them); the glass block breaks under car model 8; the ramps turned to fall
-// and the 3 x 2, 3 x 3 and 6 x 4 ramps turned to climb take a car across at scattered places only.
+// (a car drives through them); the glass block breaks under car model 8 wherever it lands on it
+// (its front strikes the block faster than a pane takes); the ramps are driven over below.
 TEST_F(FirstCourse, EachFirstRoundPartLaidAcrossTheLandingZoneTakesACarAcrossWithTheJumpInAWindow) {
-    struct Band {
-        const char* name;
-        ObjectId object;
-        double halfHeight;  // from the part's centre to its top
-        double top;
-        std::vector<double> xs;  // the part's centre
-        bool struck = true;      // the press in the frame the front wheels strike the part crosses too
-        std::vector<int> models = {0};
-    };
     // Models 1 to 7 and 9 to 16 share one hull and one pair of wheel mounts; model 0's wheels are
     // mounted otherwise and model 8's hull is its own.
     std::vector<int> shared;
     for (int model = 1; model < kModels; ++model)
         if (model != 8) shared.push_back(model);
-    auto every24 = [](double from, double to) {
-        std::vector<double> xs;
-        for (double x = from; x <= to; x += 24) xs.push_back(x);
-        return xs;
-    };
     const Band kBands[] = {
         // The 6 x 6 and the ice platform have the 6 x 1's top (ice is slippery only to a wall jump).
-        {"platform 6 x 1", o::obj_platform_6x1, 24, 1824, every24(1848, 1968)},
-        {"platform 6 x 1, lower", o::obj_platform_6x1, 24, 1872, every24(1944, 2064)},
-        {"platform 6 x 1, lower", o::obj_platform_6x1, 24, 1872, every24(1800, 1920), false},
-        {"platform 6 x 1, lowest", o::obj_platform_6x1, 24, 1920, every24(2040, 2136)},
-        {"platform 6 x 6", o::obj_platform_6x6, 144, 1824, every24(1872, 1920)},
-        {"ice platform", o::obj_platform_ice, 24, 1824, every24(1872, 1920)},
-        {"platform 3 x 1", o::obj_platform_3x1, 24, 1824, every24(1848, 1896)},
-        {"platform 3 x 1, lower", o::obj_platform_3x1, 24, 1872, every24(1872, 1968), false},
-        {"platform 2 x 1, lower", o::obj_platform_2x1, 24, 1872, every24(1896, 1944), false},
+        {"platform 6 x 1", o::obj_platform_6x1, 24, 1824, Every24(1848, 1968)},
+        {"platform 6 x 1, lower", o::obj_platform_6x1, 24, 1872, Every24(1944, 2064)},
+        {"platform 6 x 1, lower", o::obj_platform_6x1, 24, 1872, Every24(1800, 1920), false},
+        {"platform 6 x 1, lowest", o::obj_platform_6x1, 24, 1920, Every24(2040, 2136)},
+        {"platform 6 x 6", o::obj_platform_6x6, 144, 1824, Every24(1872, 1920)},
+        {"ice platform", o::obj_platform_ice, 24, 1824, Every24(1872, 1920)},
+        {"platform 3 x 1", o::obj_platform_3x1, 24, 1824, Every24(1848, 1896)},
+        {"platform 3 x 1, lower", o::obj_platform_3x1, 24, 1872, Every24(1872, 1968), false},
+        {"platform 2 x 1, lower", o::obj_platform_2x1, 24, 1872, Every24(1896, 1944), false},
         {"platform 2 x 1, lower", o::obj_platform_2x1, 24, 1872, {1968}},
         {"glass block", o::obj_glassblock, 48, 1824, {1872}},
         // The other car models: those that share model 1's hull at fewer places (their bands are
     // model 1's, which a 6 x 1 two units lower gives from x 1752 to 2016, a 3 x 1 from 1824 to
     // 1944, a 2 x 1 or a glass block from 1848 to 1920).
-        {"platform 6 x 1, lower", o::obj_platform_6x1, 24, 1872, every24(1848, 1872), true, shared},
+        {"platform 6 x 1, lower", o::obj_platform_6x1, 24, 1872, Every24(1848, 1872), true, shared},
         {"platform 3 x 1, lower", o::obj_platform_3x1, 24, 1872, {1872}, true, shared},
         {"platform 2 x 1, lower", o::obj_platform_2x1, 24, 1872, {1872}, true, shared},
         {"glass block, lower", o::obj_glassblock, 48, 1872, {1872}, true, shared},
-        {"platform 6 x 1", o::obj_platform_6x1, 24, 1824, every24(1944, 2040), true, {8}},
-        {"platform 6 x 1, higher", o::obj_platform_6x1, 24, 1776, every24(1728, 1824), false, {8}},
-        {"platform 3 x 1", o::obj_platform_3x1, 24, 1824, every24(1944, 1968), true, {8}},
-        {"platform 3 x 1, higher", o::obj_platform_3x1, 24, 1776, every24(1824, 1848), true, {8}},
-        {"platform 2 x 1", o::obj_platform_2x1, 24, 1824, every24(1920, 1944), true, {8}},
+        {"platform 6 x 1", o::obj_platform_6x1, 24, 1824, Every24(1944, 2040), true, {8}},
+        {"platform 6 x 1, higher", o::obj_platform_6x1, 24, 1776, Every24(1728, 1824), false, {8}},
+        {"platform 3 x 1", o::obj_platform_3x1, 24, 1824, Every24(1944, 1968), true, {8}},
+        {"platform 3 x 1, higher", o::obj_platform_3x1, 24, 1776, Every24(1824, 1848), true, {8}},
+        {"platform 2 x 1", o::obj_platform_2x1, 24, 1824, Every24(1920, 1944), true, {8}},
     };
-    for (const Band& band : kBands) {
-        for (int model : band.models)
-        for (double x : band.xs) {
-            SCOPED_TRACE("car model " + std::to_string(model) + ", " + band.name + " at x " + std::to_string((int)x) +
-                         ", its top at y " + std::to_string((int)band.top));
-            auto lay = [&] { b::instance_create_layer(x, band.top + band.halfHeight, "instances", band.object); };
-            Touchdown touchdown;
-            Drive plain = DriveCourse(
-                model,
-                [&](int frame, const Value& car) {
-                    touchdown(frame, car);
-                    return Held();
-                },
-                30 * 30, lay);
+    for (const Band& band : kBands)
+        for (int model : band.models) {
+            DriveAcross(band, model);
             if (HasFatalFailure()) return;
-            ASSERT_GE(touchdown.Frame(), 0) << "the car comes down on the part";
-            EXPECT_TRUE(plain.finished) << "with no press; the car ends at x " << plain.x << ", y " << plain.y;
-            EXPECT_EQ(plain.checkpoints, (std::vector<double>{0, 1, 2}));
-            for (int d = -6; d <= 6; ++d) {
-                if (d == -2 && !band.struck) continue;
-                const int press = touchdown.Frame() + d;
-                Drive run = DriveCourse(
-                    model,
-                    [&](int frame, const Value&) {
-                        Keys k = Held();
-                        k.jump = frame == press;
-                        return k;
-                    },
-                    30 * 30, lay);
-                if (HasFatalFailure()) return;
-                EXPECT_TRUE(run.finished) << "the jump pressed " << d << " frames from the touchdown; the car ends at x "
-                                          << run.x << ", y " << run.y;
-                EXPECT_EQ(run.checkpoints, (std::vector<double>{0, 1, 2}));
-            }
         }
-    }
 }
+
+// Each ramp of a first build round's crates laid turned to climb (its high end towards the far
+// rim), across the landing zone, for each car model: the car comes down on its slope (or strikes
+// it nose first and is thrown up off it) and flies off its crest over the second checkpoint, with
+// the jump never pressed and pressed at any frame of the window around the touchdown, at every
+// place of the placer across a band. Where a band leaves out the press two frames before the
+// touchdown seen, in the frame the front wheels strike the slope, whether that press throws the car
+// over hangs on the debris the strike throws among its wheels, which another seed lays otherwise.
+// The 3 x 1 and the 6 x 2 take every car across; the 3 x 2 and the 6 x 4 take car model 8 across,
+// its flat flight meeting the slope low; the pie slice takes every car across at four places.
+// A ramp turned to fall sheds the height the car needs for the far rim and takes none across; the
+// 3 x 3, the 6 x 6 and the curved ramp, and the 3 x 2 and the 6 x 4 under the other models, throw a
+// car across at scattered places only.
+class RampLanding : public FirstCourse, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RampLanding, EachFirstRoundRampTurnedToClimbAcrossTheLandingZoneTakesACarAcross) {
+    const int model = GetParam();
+    std::vector<int> shared;
+    for (int m = 1; m < kModels; ++m)
+        if (m != 8) shared.push_back(m);
+    const Band kBands[] = {
+        {"ramp 3 x 1", o::obj_ramp_3x1_flip, 24, 1920, Every24(1944, 2160), false},
+        {"ramp 3 x 1, higher", o::obj_ramp_3x1_flip, 24, 1872, Every24(1872, 2064), false},
+        {"ramp 6 x 2", o::obj_ramp_6x2_flip, 48, 1920, Every24(1872, 2088), false},
+        {"ramp 6 x 2, higher", o::obj_ramp_6x2_flip, 48, 1872, Every24(1800, 2232), false},
+        {"pie slice", o::obj_pieslice_flip, 72, 1920, Every24(1968, 2040), false},
+        {"ramp 3 x 1", o::obj_ramp_3x1_flip, 24, 1920, Every24(1920, 2064), false, shared},
+        {"ramp 3 x 1, higher", o::obj_ramp_3x1_flip, 24, 1824, Every24(1728, 1944), false, shared},
+        {"ramp 6 x 2", o::obj_ramp_6x2_flip, 48, 1920, Every24(1848, 1992), false, shared},
+        {"ramp 6 x 2, higher", o::obj_ramp_6x2_flip, 48, 1824, Every24(1680, 1968), false, shared},
+        {"pie slice", o::obj_pieslice_flip, 72, 1968, Every24(1992, 2064), false, shared},
+        {"ramp 3 x 1", o::obj_ramp_3x1_flip, 24, 1824, Every24(1872, 2040), true, {8}},
+        {"ramp 3 x 1, lower", o::obj_ramp_3x1_flip, 24, 1920, Every24(2040, 2232), true, {8}},
+        {"ramp 6 x 2", o::obj_ramp_6x2_flip, 48, 1824, Every24(1800, 2112), true, {8}},
+        {"ramp 6 x 2, lower", o::obj_ramp_6x2_flip, 48, 1920, Every24(1968, 2136), true, {8}},
+        {"ramp 3 x 2", o::obj_ramp_3x2_flip, 48, 1824, Every24(1848, 2136), false, {8}},
+        {"ramp 6 x 4", o::obj_ramp_6x4_flip, 96, 1872, Every24(1872, 1992), true, {8}},
+        {"pie slice", o::obj_pieslice_flip, 72, 2016, Every24(2184, 2256), true, {8}},
+    };
+    for (const Band& band : kBands)
+        if (std::find(band.models.begin(), band.models.end(), model) != band.models.end()) {
+            DriveAcross(band, model);
+            if (HasFatalFailure()) return;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, RampLanding, ::testing::Range(0, kModels));
 
 // The ways a player drives at the gulf, for each car model: the jump pressed at every frame of the
 // run to the rim and past it; pressed every 2nd to 20th frame, in each phase; a hop to gather speed
