@@ -49,8 +49,10 @@ constexpr const char* kMatchPeerEnv = "LAN_MATCH_PEER";
 constexpr const char* kMatchPortEnv = "LAN_MATCH_PORT";
 
 // The set both games make, by object and start, relative to the start platform: the football
-// behind the starts, out of the cars' way and within reach of their sync, and the hazards high
-// over the course. The football gets a dynamic box of its own, of the half extents and density
+// behind the starts, out of the cars' way and within reach of their sync, coming to rest on the
+// platform's left end against the hall's wall (off the platform, past the room's left edge, it was
+// thrown back into the room at every step by the wrap-around and fell on past the hall's floor,
+// each peer's ball its own way), and the hazards high over the course. The football gets a dynamic box of its own, of the half extents and density
 // given (none for the others).
 struct MatchPiece {
     ObjectId object;
@@ -58,7 +60,7 @@ struct MatchPiece {
     double halfWidth, halfHeight, density;
 };
 const MatchPiece kMatchSet[] = {
-    {o::obj_football, -400, -450, 48, 48, 0.5}, {o::obj_rotator, 300, -900, 0, 0, 0},
+    {o::obj_football, -210, -450, 48, 48, 0.5}, {o::obj_rotator, 300, -900, 0, 0, 0},
     {o::obj_hammer, 900, -900, 0, 0, 0},        {o::obj_boxglove, 1300, -900, 0, 0, 0},
     {o::obj_plane, 1700, -900, 0, 0, 0},
 };
