@@ -341,7 +341,8 @@ void FirstCourse::DriveAcross(const Band& band, int model) {
 // model 0's bands come first, then the other models'. A car comes down at its own place (model 8
 // flies flattest, model 0 steepest), so each has its own bands. The fake platforms carry nothing
 // (a car drives through them); the glass block breaks under car model 8 wherever it lands on it
-// (its front strikes the block faster than a pane takes); the ramps are driven over below.
+// (its front strikes the block faster than a pane takes); the hatch and the ramps are driven over
+// below.
 TEST_F(FirstCourse, EachFirstRoundPartLaidAcrossTheLandingZoneTakesACarAcrossWithTheJumpInAWindow) {
     // Models 1 to 7 and 9 to 16 share one hull and one pair of wheel mounts; model 0's wheels are
     // mounted otherwise and model 8's hull is its own.
@@ -373,6 +374,32 @@ TEST_F(FirstCourse, EachFirstRoundPartLaidAcrossTheLandingZoneTakesACarAcrossWit
         {"platform 3 x 1", o::obj_platform_3x1, 24, 1824, Every24(1944, 1968), true, {8}},
         {"platform 3 x 1, higher", o::obj_platform_3x1, 24, 1776, Every24(1824, 1848), true, {8}},
         {"platform 2 x 1", o::obj_platform_2x1, 24, 1824, Every24(1920, 1944), true, {8}},
+    };
+    for (const Band& band : kBands)
+        for (int model : band.models) {
+            DriveAcross(band, model);
+            if (HasFatalFailure()) return;
+        }
+}
+
+// The hatch of a first build round's crates, laid across the landing zone as the platforms are,
+// for each car model: its door, hinged on the right of its base, swings down under a car that comes
+// down on it and drops the car into the gulf, so only where the car lands on its base (a block of
+// one unit) does the hatch carry it across, at one to three places of the placer at each height,
+// with the jump never pressed and pressed in the window around the touchdown.
+TEST_F(FirstCourse, TheHatchLaidAcrossTheLandingZoneTakesACarAcrossOnItsBase) {
+    std::vector<int> shared;
+    for (int model = 1; model < kModels; ++model)
+        if (model != 8) shared.push_back(model);
+    const Band kBands[] = {
+        {"hatch", o::obj_hedge_down_place, 24, 1848, {1896}},
+        {"hatch, lower", o::obj_hedge_down_place, 24, 1872, Every24(1920, 1944), false},
+        {"hatch, higher", o::obj_hedge_down_place, 24, 1800, Every24(1728, 1752), true, shared},
+        {"hatch", o::obj_hedge_down_place, 24, 1824, Every24(1776, 1800), false, shared},
+        {"hatch, lower", o::obj_hedge_down_place, 24, 1848, Every24(1848, 1872), false, shared},
+        {"hatch, lowest", o::obj_hedge_down_place, 24, 1872, Every24(1872, 1896), true, shared},
+        {"hatch", o::obj_hedge_down_place, 24, 1824, Every24(1872, 1920), false, {8}},
+        {"hatch, lower", o::obj_hedge_down_place, 24, 1848, {1920, 1968}, true, {8}},
     };
     for (const Band& band : kBands)
         for (int model : band.models) {
