@@ -144,6 +144,23 @@ protected:
         bool struck = true;      // the press in the frame the front wheels strike the part crosses too
         std::vector<int> models = {0};
     };
+    // Car models 1 to 7 and 9 to 16, which share one hull and one pair of wheel mounts (model 0's
+    // wheels are mounted otherwise and model 8's hull is its own).
+    static std::vector<int> SharedHull() {
+        std::vector<int> models;
+        for (int model = 1; model < kModels; ++model)
+            if (model != 8) models.push_back(model);
+        return models;
+    }
+    // DriveAcross for each band, each model it names.
+    template <size_t N>
+    void DriveEach(const Band (&bands)[N]) {
+        for (const Band& band : bands)
+            for (int model : band.models) {
+                DriveAcross(band, model);
+                if (HasFatalFailure()) return;
+            }
+    }
     static std::vector<double> Every24(double from, double to) {
         std::vector<double> xs;
         for (double x = from; x <= to; x += 24) xs.push_back(x);
@@ -344,11 +361,7 @@ void FirstCourse::DriveAcross(const Band& band, int model) {
 // (its front strikes the block faster than a pane takes); the hatch and the ramps are driven over
 // below.
 TEST_F(FirstCourse, EachFirstRoundPartLaidAcrossTheLandingZoneTakesACarAcrossWithTheJumpInAWindow) {
-    // Models 1 to 7 and 9 to 16 share one hull and one pair of wheel mounts; model 0's wheels are
-    // mounted otherwise and model 8's hull is its own.
-    std::vector<int> shared;
-    for (int model = 1; model < kModels; ++model)
-        if (model != 8) shared.push_back(model);
+    const std::vector<int> shared = SharedHull();
     const Band kBands[] = {
         // The 6 x 6 and the ice platform have the 6 x 1's top (ice is slippery only to a wall jump).
         {"platform 6 x 1", o::obj_platform_6x1, 24, 1824, Every24(1848, 1968)},
@@ -363,8 +376,8 @@ TEST_F(FirstCourse, EachFirstRoundPartLaidAcrossTheLandingZoneTakesACarAcrossWit
         {"platform 2 x 1, lower", o::obj_platform_2x1, 24, 1872, {1968}},
         {"glass block", o::obj_glassblock, 48, 1824, {1872}},
         // The other car models: those that share model 1's hull at fewer places (their bands are
-    // model 1's, which a 6 x 1 two units lower gives from x 1752 to 2016, a 3 x 1 from 1824 to
-    // 1944, a 2 x 1 or a glass block from 1848 to 1920).
+        // model 1's, which a 6 x 1 two units lower gives from x 1752 to 2016, a 3 x 1 from 1824 to
+        // 1944, a 2 x 1 or a glass block from 1848 to 1920).
         {"platform 6 x 1, lower", o::obj_platform_6x1, 24, 1872, Every24(1848, 1872), true, shared},
         {"platform 3 x 1, lower", o::obj_platform_3x1, 24, 1872, {1872}, true, shared},
         {"platform 2 x 1, lower", o::obj_platform_2x1, 24, 1872, {1872}, true, shared},
@@ -375,11 +388,7 @@ TEST_F(FirstCourse, EachFirstRoundPartLaidAcrossTheLandingZoneTakesACarAcrossWit
         {"platform 3 x 1, higher", o::obj_platform_3x1, 24, 1776, Every24(1824, 1848), true, {8}},
         {"platform 2 x 1", o::obj_platform_2x1, 24, 1824, Every24(1920, 1944), true, {8}},
     };
-    for (const Band& band : kBands)
-        for (int model : band.models) {
-            DriveAcross(band, model);
-            if (HasFatalFailure()) return;
-        }
+    DriveEach(kBands);
 }
 
 // The hatch of a first build round's crates, laid across the landing zone as the platforms are,
@@ -388,9 +397,7 @@ TEST_F(FirstCourse, EachFirstRoundPartLaidAcrossTheLandingZoneTakesACarAcrossWit
 // one unit) does the hatch carry it across, at one to three places of the placer at each height,
 // with the jump never pressed and pressed in the window around the touchdown.
 TEST_F(FirstCourse, TheHatchLaidAcrossTheLandingZoneTakesACarAcrossOnItsBase) {
-    std::vector<int> shared;
-    for (int model = 1; model < kModels; ++model)
-        if (model != 8) shared.push_back(model);
+    const std::vector<int> shared = SharedHull();
     const Band kBands[] = {
         {"hatch", o::obj_hedge_down_place, 24, 1848, {1896}},
         {"hatch, lower", o::obj_hedge_down_place, 24, 1872, Every24(1920, 1944), false},
@@ -401,11 +408,7 @@ TEST_F(FirstCourse, TheHatchLaidAcrossTheLandingZoneTakesACarAcrossOnItsBase) {
         {"hatch", o::obj_hedge_down_place, 24, 1824, Every24(1872, 1920), false, {8}},
         {"hatch, lower", o::obj_hedge_down_place, 24, 1848, {1920, 1968}, true, {8}},
     };
-    for (const Band& band : kBands)
-        for (int model : band.models) {
-            DriveAcross(band, model);
-            if (HasFatalFailure()) return;
-        }
+    DriveEach(kBands);
 }
 
 // Each ramp of a first build round's crates laid turned to climb (its high end towards the far
@@ -424,9 +427,7 @@ class RampLanding : public FirstCourse, public ::testing::WithParamInterface<int
 
 TEST_P(RampLanding, EachFirstRoundRampTurnedToClimbAcrossTheLandingZoneTakesACarAcross) {
     const int model = GetParam();
-    std::vector<int> shared;
-    for (int m = 1; m < kModels; ++m)
-        if (m != 8) shared.push_back(m);
+    const std::vector<int> shared = SharedHull();
     const Band kBands[] = {
         {"ramp 3 x 1", o::obj_ramp_3x1_flip, 24, 1920, Every24(1944, 2160), false},
         {"ramp 3 x 1, higher", o::obj_ramp_3x1_flip, 24, 1872, Every24(1872, 2064), false},
