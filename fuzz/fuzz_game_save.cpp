@@ -25,6 +25,7 @@
 #include "data/save_area.h"
 #include "data_writer.h"
 #include "fuzz_folder.h"
+#include "fuzz_quiet.h"
 #include "game_writer.h"
 #include "input/input.h"
 #include "net/debug_messages.h"
@@ -228,14 +229,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 #ifndef SCRIVLET_FUZZ_REPLAY_BUILD
     // Every damaged save is named on the console, thousands a second past the fuzzer's own lines:
     // the game's consoles are quiet unless FUZZ_GAME_CONSOLE is set.
-    if (!getenv("FUZZ_GAME_CONSOLE")) {
-        fflush(stdout);
-        const int null = open("/dev/null", O_WRONLY);
-        if (null >= 0) {
-            dup2(null, 1);
-            close(null);
-        }
-    }
+    if (!getenv("FUZZ_GAME_CONSOLE")) Fuzz_QuietStdout();
 #endif
     return 0;
 }

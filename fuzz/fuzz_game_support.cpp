@@ -21,6 +21,7 @@
 #include "data/buffer_table.h"
 #include "data/ds_table.h"
 #include "fuzz_folder.h"
+#include "fuzz_quiet.h"
 #include "graphics/surface.h"
 #include "harness/game_harness.h"
 #include "physics/physics.h"
@@ -104,14 +105,7 @@ void FuzzGame_Start(FuzzGameAllowed allowed) {
     // Taken before the start, the errors stay this target's own rather than the harness's.
     Runtime_ErrorHook = OnError;
     StartGame();
-    if (QuietConsoles()) {
-        fflush(stdout);
-        const int null = open("/dev/null", O_WRONLY);
-        if (null >= 0) {
-            dup2(null, 1);
-            close(null);
-        }
-    }
+    if (QuietConsoles()) Fuzz_QuietStdout();
     // The game ends before the process does: its audio thread must not outlive the mixer's data.
     // The harness goes with it, and with the harness its folder.
     atexit([] {

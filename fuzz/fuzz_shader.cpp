@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/game_data.h"
+#include "fuzz_quiet.h"
 #include "graphics/shader.h"
 
 // Under libFuzzer the console is quiet, as the game targets' are: the reader names every shader it
@@ -17,12 +18,7 @@
 // replay program, which runs a find again, says it all.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
 #ifndef SCRIVLET_FUZZ_REPLAY_BUILD
-    fflush(stdout);
-    const int null = open("/dev/null", O_WRONLY);
-    if (null >= 0) {
-        dup2(null, 1);
-        close(null);
-    }
+    Fuzz_QuietStdout();
 #endif
     return 0;
 }
