@@ -209,15 +209,8 @@ protected:
     void JoinerToParty() {
         Start("Bo", harness::PeerPort(kPortEnv));
         if (HasFatalFailure()) return;
-        Choose(game, "multiplayer");
-        Choose(game, "LAN");
-        Select(game, 1);
-        Press(game, kAccept);
-        game.Type("127.0.0.1");
-        game.Step(1);
-        Press(game, kAccept);
-        Choose(game, "join");
-        ASSERT_TRUE(game.StepToRoom(6, 5));
+        JoinFromTheTitle();
+        if (HasFatalFailure()) return;
         // The party page, or past it already: on a busy machine the host may set the game up and
         // start it before this game's next frames come.
         ASSERT_TRUE(StepUntil([] { return MenuShows(v::mr_party) || RoomNow() == Value(kSetupRoom); }));

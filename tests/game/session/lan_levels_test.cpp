@@ -313,15 +313,8 @@ TEST_F(LanRetry, ARetriedLevelRunsByTheHostsRulesOnBoth) {
 TEST_F(LanRetry, DISABLED_Joiner) {
     Start("Bo", harness::PeerPort(kRetryPortEnv));
     if (HasFatalFailure()) return;
-    Choose(game, "multiplayer");
-    Choose(game, "LAN");
-    Select(game, 1);
-    Press(game, kAccept);
-    game.Type("127.0.0.1");
-    game.Step(1);
-    Press(game, kAccept);
-    Choose(game, "join");
-    ASSERT_TRUE(game.StepToRoom(6, 5));
+    JoinFromTheTitle();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(StepUntil([this] { return RoomNow() == Value(kSetupRoom); }));
     ASSERT_TRUE(StepUntil([] { return Reported("boarded"); })) << "the host never took its car";
     JoinByOneReturn();
@@ -348,15 +341,8 @@ TEST_F(LanRetry, DISABLED_Joiner) {
 TEST_F(LanLevels, DISABLED_Joiner) {
     Start("Bo", harness::PeerPort(kPortEnv));
     if (HasFatalFailure()) return;
-    Choose(game, "multiplayer");
-    Choose(game, "LAN");
-    Select(game, 1);
-    Press(game, kAccept);
-    game.Type("127.0.0.1");
-    game.Step(1);
-    Press(game, kAccept);
-    Choose(game, "join");
-    ASSERT_TRUE(game.StepToRoom(6, 5));
+    JoinFromTheTitle();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(StepUntil([this] { return RoomNow() == Value(kSetupRoom); }));
     // In once the host's car has pushed the parked cars by, by one Return; a car, and onto the
     // platform.

@@ -838,12 +838,7 @@ TEST_F(LanMatch, DISABLED_Joiner) {
         b::room_goto(6);
         TSL_WITH(o::obj_menu) { b::instance_destroy(); }
     } else {
-        Select(game, 1);
-        Press(game, kAccept);
-        game.Type("127.0.0.1");
-        game.Step(1);
-        Press(game, kAccept);
-        Choose(game, "join");
+        JoinByTheAddress();
     }
     ASSERT_TRUE(game.StepToRoom(6, 5));
     // The party page, or past it already: on a busy machine the host may set the game up and

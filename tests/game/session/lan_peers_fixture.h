@@ -191,6 +191,22 @@ protected:
         tsl::Frame frame("test", nullptr, nullptr);
         return tsl::Value(o::obj_platform_start[v::x]).Real();
     }
+    // On the LAN page: the host's address on loopback typed into its field, and JOIN.
+    void JoinByTheAddress() {
+        Select(game, 1);
+        Press(game, kAccept);
+        game.Type("127.0.0.1");
+        game.Step(1);
+        Press(game, kAccept);
+        Choose(game, "join");
+    }
+    // From the title to the LAN page, joined there by the address, and on to the party room.
+    void JoinFromTheTitle() {
+        Choose(game, "multiplayer");
+        Choose(game, "LAN");
+        JoinByTheAddress();
+        ASSERT_TRUE(game.StepToRoom(6, 5));
+    }
     // One Return in the set-up room, and the player it made, with no second press.
     void JoinByOneReturn() {
         using namespace tsl;

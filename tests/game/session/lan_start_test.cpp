@@ -298,15 +298,8 @@ TEST_F(LanStart, DISABLED_Joiner) {
     const Case c = CaseFrom(given);
     Start("Bo", harness::PeerPort(kPortEnv));
     if (HasFatalFailure()) return;
-    Choose(game, "multiplayer");
-    Choose(game, "LAN");
-    Select(game, 1);
-    Press(game, kAccept);
-    game.Type("127.0.0.1");
-    game.Step(1);
-    Press(game, kAccept);
-    Choose(game, "join");
-    ASSERT_TRUE(game.StepToRoom(6, 5));
+    JoinFromTheTitle();
+    if (HasFatalFailure()) return;
     IntoACar(false);
     if (HasFatalFailure()) return;
     switch (c) {
