@@ -459,7 +459,8 @@ INSTANTIATE_TEST_SUITE_P(Models, RampLanding, ::testing::Range(0, kModels));
 // The ways a player drives at the gulf, for each car model: the jump pressed at every frame of the
 // run to the rim and past it; pressed every 2nd to 20th frame, in each phase; a hop to gather speed
 // in the air, and a second press up to 56 frames after it; the reverse key tapped at the rim, with a
-// jump before or after; the self-destruct held on the way; the car made to bounce ever higher in the
+// jump before or after; the car leaned back in the air, the drive key let go or held with the lean;
+// the self-destruct held on the way; the car made to bounce ever higher in the
 // hall, then driven out. None takes it to the far side: it never finishes, and its front stays three
 // units short of the far rim while its wheels are as high as the rim's top.
 class GulfSearch : public FirstCourse, public ::testing::WithParamInterface<int> {};
@@ -506,6 +507,19 @@ TEST_P(GulfSearch, NoWayOfDrivingACarTakesItAcrossTheGulf) {
                 k.jump = jump != -1 && frame == at + jump;
                 return k;
             });
+    // Leaning back in the air over the gulf (the left key turns the car's nose up), the drive key
+    // let go or held with it, then the drive key alone again.
+    for (int from = 0; from <= 40; from += 4)
+        for (int hold = 4; hold <= 40; hold += 4)
+            for (bool driven : {false, true})
+                drive("leaning back " + std::to_string(from) + " frames past the rim for " + std::to_string(hold) +
+                          (driven ? ", the drive key held" : ""),
+                      [=](int frame, const Value&) {
+                          Keys k = Held();
+                          k.left = frame >= rim + from && frame < rim + from + hold;
+                          k.right = driven || !k.left;
+                          return k;
+                      });
     for (int at = rim - 20; at <= rim + 20; at += 5)
         drive("self-destruct from " + std::to_string(at), [=](int frame, const Value&) {
             Keys k = Held();
