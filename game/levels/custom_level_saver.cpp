@@ -1,7 +1,7 @@
 // The custom level saver: the level standing in the room, family by family, into the level map of
 // the running instance, kept in memory for a test drive or written as "my_levels/<name>.dat" (the
 // name made a plain file name first).
-#include "levels/level_families.h"
+#include "levels/level_walk.h"
 
 using namespace tsl;
 
@@ -13,40 +13,11 @@ using target::self;
 
 Value Own(VarId var) { return PartVariable(var); }
 
-bool IsOneOf(const Value& object, std::initializer_list<ObjectId> objects) {
-    for (ObjectId o : objects)
-        if (object == o.index) return true;
-    return false;
-}
-
-// The caller's level-list variable, read while the walk runs as a part (the caller is `other`).
-Value List(VarId var) { return other[var]; }
-
-// Runs `record` as each instance of the family's parent that the family records, in
-// instance_find order, the count taken once.
+// Each instance of the family's parent that a level file records.
 template <class F>
 void Walk(Family family, F record) {
-    ObjectId parent = KeysOf(family).parent;
-    Value n = b::instance_number(parent);
-    for (Value i = 0; i < n; ++i) {
-        Value instance = b::instance_find(parent, i);
-        if (!RecordedBySaver(family, at(instance)[v::object_index])) continue;
-        TSL_WITH(instance) { record(); }
-    }
+    WalkFamily(family, RecordedBySaver, record);
 }
-
-Value Name() { return b::object_get_name(self[v::object_index]); }
-
-// The lists a document holds that no level-list variable does, made afresh for each save.
-struct OwnLists {
-    Value colours = s::qs_list_create();
-    Value dynFlips = s::qs_list_create();
-    Value specFlips = s::qs_list_create();
-    Value Of(Family family, Column column) const {
-        if (column == kColour) return colours;
-        return family == kDyn ? dynFlips : specFlips;
-    }
-};
 
 void RecordFamilies(const OwnLists& own, const Value& name, bool toFile) {
     int terrain = 0;

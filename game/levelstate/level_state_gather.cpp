@@ -2,7 +2,7 @@
 // instance's level-list variables and the level's document. Unlike a level file it keeps the
 // static and dynamic parts where they were placed (`xstart`, `ystart`) and the others where they
 // stand, and every fire; the terrain pictures carry the level's number.
-#include "levels/level_families.h"
+#include "levels/level_walk.h"
 #include "levelstate/level_state.h"
 
 using namespace tsl;
@@ -16,12 +16,6 @@ using target::self;
 
 bool OnConsole() { return global[g::os_type] == 21; }
 
-bool IsOneOf(const Value& object, std::initializer_list<ObjectId> objects) {
-    for (ObjectId o : objects)
-        if (object == o.index) return true;
-    return false;
-}
-
 // What other parts make at run time comes back with the part that makes it, as in a level file;
 // the boxing glove's front is recorded all the same, as the level state always recorded it.
 bool Recorded(Family family, const Value& object) {
@@ -29,33 +23,11 @@ bool Recorded(Family family, const Value& object) {
     return RecordedBySaver(family, object);
 }
 
-// The caller's level-list variable, read while the walk runs as a part (the caller is `other`).
-Value List(VarId var) { return other[var]; }
-
-// Runs `record` as each member of the family, in instance_find order, the count taken once.
+// Each member of the family, as the level state records it.
 template <class F>
 void Walk(Family family, F record) {
-    ObjectId parent = KeysOf(family).parent;
-    Value n = b::instance_number(parent);
-    for (Value i = 0; i < n; ++i) {
-        Value instance = b::instance_find(parent, i);
-        if (!Recorded(family, at(instance)[v::object_index])) continue;
-        TSL_WITH(instance) { record(); }
-    }
+    WalkFamily(family, Recorded, record);
 }
-
-Value Name() { return b::object_get_name(self[v::object_index]); }
-
-// The three lists only a document holds, made afresh for every save.
-struct OwnLists {
-    Value colours = s::qs_list_create();
-    Value dynFlips = s::qs_list_create();
-    Value specFlips = s::qs_list_create();
-    Value Of(Family family, Column column) const {
-        if (column == kColour) return colours;
-        return family == kDyn ? dynFlips : specFlips;
-    }
-};
 
 void WritePicture(const Value& name) {
     if (OnConsole()) {
