@@ -18,6 +18,7 @@
 #include "data/save_area.h"
 #include "fuzz_game_support.h"
 #include "game_code.h"
+#include "level_load_check.h"
 #include "levels/level_document.h"
 #include "script/builtins.h"
 #include "script/error_hook.h"
@@ -47,49 +48,6 @@ void Quiet(RValue&, CInstance*, CInstance*, int, RValue*) {}
 bool InRoom(int room) {
     Frame frame("fuzz", nullptr, nullptr);
     return Value(global[g::room]) == room;
-}
-
-const ObjectId kFamilyParents[] = {o::obj_destruct_parent, o::obj_indestructible_parent, o::obj_static_parent,
-                                   o::obj_dynamic_parent,  o::obj_goocanon_mount,        o::obj_special_parent,
-                                   o::obj_particle_parent};
-// What the families' parts make of their own when they are created: signs, masks, the start marker
-// and the funnel of the course's platforms.
-const ObjectId kCompanions[] = {o::obj_cp_bg, o::obj_cp_mask, o::obj_start_mask, o::obj_start1, o::obj_startfunnel};
-
-bool MayAppear(double object) {
-    for (ObjectId parent : kFamilyParents)
-        if (object == parent.index || b::object_is_ancestor(object, parent.index)) return true;
-    for (ObjectId companion : kCompanions)
-        if (object == companion.index) return true;
-    return false;
-}
-
-using Snapshot = std::vector<std::pair<double, double>>;   // (id, object) of every instance
-
-Snapshot Take() {
-    Snapshot out;
-    TSL_WITH(all) { out.emplace_back(Value(target::self[v::id]).Real(), Value(target::self[v::object_index]).Real()); }
-    return out;
-}
-
-// After a load: a refused level changed nothing, an accepted one made only what a level makes.
-void CheckLoad(const Snapshot& before, bool refused, const char* how) {
-    Snapshot after = Take();
-    if (refused) {
-        if (after != before) {
-            fprintf(stderr, "level files: a refused %s changed the room\n", how);
-            abort();
-        }
-        return;
-    }
-    double newest = 0;
-    for (const auto& [id, object] : before) newest = id > newest ? id : newest;
-    for (const auto& [id, object] : after) {
-        if (id <= newest || MayAppear(object)) continue;
-        fprintf(stderr, "level files: a %s made an instance of %s\n", how,
-                Value(b::object_get_name(object)).Text());
-        abort();
-    }
 }
 
 Value Editor() { return b::instance_find(o::obj_level_editor, 0); }
@@ -123,10 +81,10 @@ bool AsFile(const std::string& bytes) {
     // Chosen from a list made before the file changed, the level loads or is refused whole.
     global[g::custom_levelname][0] = "fuzz";
     global[g::loading_custom_level] = 1;
-    Snapshot before = Take();
+    fuzz_levels::Snapshot before = fuzz_levels::Take();
     TSL_WITH(o::obj_control) { s::scr_load_custom_level(0); }
     bool refused = global[g::loading_custom_level] == 1;
-    CheckLoad(before, refused, "level file");
+    fuzz_levels::CheckLoad("level files", before, refused, "level file");
     return !refused;
 }
 
@@ -137,9 +95,9 @@ bool AsHostText(const std::string& bytes) {
     if (accepted) s::qs_map_destroy(document);
     global[g::custom_level_json_str] = text;
     global[g::loading_custom_level] = 1;
-    Snapshot before = Take();
+    fuzz_levels::Snapshot before = fuzz_levels::Take();
     TSL_WITH(o::obj_control) { tsl_Object_obj_control_Other_4(Frame::Current()->self.p, Frame::Current()->self.p); }
-    CheckLoad(before, !accepted, "host's text");
+    fuzz_levels::CheckLoad("level files", before, !accepted, "host's text");
     return accepted;
 }
 

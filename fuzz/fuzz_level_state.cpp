@@ -19,6 +19,7 @@
 #include "data/save_area.h"
 #include "fuzz_game_support.h"
 #include "game_code.h"
+#include "level_load_check.h"
 #include "script/builtins.h"
 #include "script/error_hook.h"
 #include "seed_file.h"
@@ -47,47 +48,6 @@ void Quiet(RValue&, CInstance*, CInstance*, int, RValue*) {}
 bool InRoom(int room) {
     Frame frame("fuzz", nullptr, nullptr);
     return Value(global[g::room]) == room;
-}
-
-const ObjectId kFamilyParents[] = {o::obj_destruct_parent, o::obj_indestructible_parent, o::obj_static_parent,
-                                   o::obj_dynamic_parent,  o::obj_goocanon_mount,        o::obj_special_parent,
-                                   o::obj_particle_parent};
-// What the families' parts make of their own when they are created: signs, masks, the start marker
-// and the funnel of the course's platforms.
-const ObjectId kCompanions[] = {o::obj_cp_bg, o::obj_cp_mask, o::obj_start_mask, o::obj_start1, o::obj_startfunnel};
-
-bool MayAppear(double object) {
-    for (ObjectId parent : kFamilyParents)
-        if (object == parent.index || b::object_is_ancestor(object, parent.index)) return true;
-    for (ObjectId companion : kCompanions)
-        if (object == companion.index) return true;
-    return false;
-}
-
-using Snapshot = std::vector<std::pair<double, double>>;   // (id, object) of every instance
-
-Snapshot Take() {
-    Snapshot out;
-    TSL_WITH(all) { out.emplace_back(Value(target::self[v::id]).Real(), Value(target::self[v::object_index]).Real()); }
-    return out;
-}
-
-void CheckLoad(const Snapshot& before, bool refused, const char* how) {
-    Snapshot after = Take();
-    if (refused) {
-        if (after != before) {
-            fprintf(stderr, "level state: a refused file changed the room (%s)\n", how);
-            abort();
-        }
-        return;
-    }
-    double newest = 0;
-    for (const auto& [id, object] : before) newest = id > newest ? id : newest;
-    for (const auto& [id, object] : after) {
-        if (id <= newest || MayAppear(object)) continue;
-        fprintf(stderr, "level state: the %s made an instance of %s\n", how, Value(b::object_get_name(object)).Text());
-        abort();
-    }
 }
 
 Value Control() { return b::instance_find(o::obj_control, 0); }
@@ -162,7 +122,7 @@ void WriteSeeds(const std::string& folder) {
 bool LoadWith(bool older) {
     Frame frame("fuzz", nullptr, nullptr);
     global[g::levelstate_sp][kLevel] = 0;
-    Snapshot before = Take();
+    fuzz_levels::Snapshot before = fuzz_levels::Take();
     TSL_WITH(Control()) {
         if (older) s::load_sp_track_backup(kLevel);
         else s::scr_load_sp_track_json(kLevel);
@@ -170,7 +130,7 @@ bool LoadWith(bool older) {
     // Either loader stores the document it accepted in the level's entry.
     Value entry = Entry();
     bool accepted = !(is_real(entry) && entry == 0);
-    CheckLoad(before, !accepted, older ? "older loader" : "loader");
+    fuzz_levels::CheckLoad("level state", before, !accepted, older ? "older loader" : "loader");
     Require(global[g::reloading_level] == 0 && global[g::loading_custom_level] == 0, "a load left its flags set");
     if (!older && accepted) s::qs_map_destroy(entry);
     global[g::levelstate_sp][kLevel] = 0;
