@@ -13,6 +13,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "harness/loopback_peers.h"
 #include "net/wire.h"
 #include "rpc_fixture.h"
 
@@ -40,105 +41,6 @@ int FreePort(int type = SOCK_STREAM) {
     getsockname(fd, (sockaddr*)&a, &n);
     close(fd);
     return ntohs(a.sin_port);
-}
-
-// Loopback peers written here.
-struct RawPeer {
-    int fd = -1;
-    ~RawPeer() {
-        if (fd >= 0) close(fd);
-    }
-    bool Connect(int port) {
-        fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons((uint16_t)port);
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        return connect(fd, (sockaddr*)&a, sizeof a) == 0;
-    }
-    void Send(const std::string& bytes) const {
-        ASSERT_EQ(send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), (ssize_t)bytes.size());
-    }
-    std::string Read(size_t n, int waitMs) const {
-        std::string out;
-        char buf[4096];
-        while (out.size() < n) {
-            pollfd p{fd, POLLIN, 0};
-            if (poll(&p, 1, waitMs) <= 0) break;
-            ssize_t r = recv(fd, buf, std::min(sizeof buf, n - out.size()), 0);
-            if (r <= 0) break;
-            out.append(buf, (size_t)r);
-        }
-        return out;
-    }
-    bool Closed(int waitMs = 2000) const {
-        pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, waitMs) <= 0) return false;
-        char c;
-        return recv(fd, &c, 1, MSG_DONTWAIT) <= 0;
-    }
-};
-
-struct RawListener {
-    int fd = -1;
-    int port = 0;
-    RawListener() {
-        fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd, (sockaddr*)&a, sizeof a);
-        listen(fd, 8);
-        socklen_t n = sizeof a;
-        getsockname(fd, (sockaddr*)&a, &n);
-        port = ntohs(a.sin_port);
-    }
-    ~RawListener() {
-        if (fd >= 0) close(fd);
-    }
-};
-
-struct RawUdp {
-    int fd = -1;
-    int port = 0;
-    RawUdp() {
-        fd = socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd, (sockaddr*)&a, sizeof a);
-        socklen_t n = sizeof a;
-        getsockname(fd, (sockaddr*)&a, &n);
-        port = ntohs(a.sin_port);
-    }
-    ~RawUdp() {
-        if (fd >= 0) close(fd);
-    }
-    void SendTo(int to, const std::string& bytes) const {
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons((uint16_t)to);
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ASSERT_EQ(sendto(fd, bytes.data(), bytes.size(), 0, (sockaddr*)&a, sizeof a), (ssize_t)bytes.size());
-    }
-    bool Receive(std::string* out, int waitMs = 2000) const {
-        pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, waitMs) <= 0) return false;
-        char buf[65536];
-        ssize_t r = recv(fd, buf, sizeof buf, 0);
-        if (r < 0) return false;
-        out->assign(buf, (size_t)r);
-        return true;
-    }
-};
-
-std::string U32(uint32_t v) {
-    std::string s(4, '\0');
-    Net_WriteU32((uint8_t*)s.data(), v);
-    return s;
-}
-std::string Framed(const std::string& payload) {
-    return U32(NET_PACKET_MAGIC) + U32(12) + U32((uint32_t)payload.size()) + payload;
 }
 
 const char* const kHello = "40 31 2E 30 00 53 6F 6D 65 6F 6E 65 00";
