@@ -2342,31 +2342,32 @@ int RunCall(const uint8_t* data, size_t size) {
         ++count;
     }
     g_inShopFrame = false;
-    if (Framed(body.index) && InRoom(kPlayRoom)) {
-        const ShopState was = ShopRoom();
+    // The call in its scope, then the level settled for what it looks at next.
+    auto runSettled = [&] {
         RunInScope(CallPacket(body.index, data + head, (size_t)(p - head), count));
         SettleInTheLevel();
+    };
+    if (Framed(body.index) && InRoom(kPlayRoom)) {
+        const ShopState was = ShopRoom();
+        runSettled();
         ShopFrame(was);
         return 0;
     }
     if (IsCustomiserBody(body.index)) {
         MakeCustomisers();
-        RunInScope(CallPacket(body.index, data + head, (size_t)(p - head), count));
-        SettleInTheLevel();
+        runSettled();
         CustomiserFrame();
         return 0;
     }
     if (IsRulesBody(body.index)) {
         MakeRulesScreen();
-        RunInScope(CallPacket(body.index, data + head, (size_t)(p - head), count));
-        SettleInTheLevel();
+        runSettled();
         CustomiserFrame();
         return 0;
     }
     if (IsGooBody(body.index)) {
         MakeGooCannon();
-        RunInScope(CallPacket(body.index, data + head, (size_t)(p - head), count));
-        SettleInTheLevel();
+        runSettled();
         GooFrame();
         return 0;
     }
@@ -2388,15 +2389,13 @@ int RunCall(const uint8_t* data, size_t size) {
     }
     if (IsTrapBody(body.index)) {
         MakeTrapPool();
-        RunInScope(CallPacket(body.index, data + head, (size_t)(p - head), count));
-        SettleInTheLevel();
+        runSettled();
         TrapFrame();
         return 0;
     }
     if (IsTankBody(body.index)) {
         MakeTanks();
-        RunInScope(CallPacket(body.index, data + head, (size_t)(p - head), count));
-        SettleInTheLevel();
+        runSettled();
         TankFrame();
         return 0;
     }
@@ -2412,15 +2411,13 @@ int RunCall(const uint8_t* data, size_t size) {
     }
     if (IsSyncBody(body.index)) {
         const std::vector<double> made = MakeSyncObjects();
-        RunInScope(CallPacket(body.index, data + head, (size_t)(p - head), count));
-        SettleInTheLevel();
+        runSettled();
         RemoveSyncObjects(made);
         return 0;
     }
     if (IsMovingBody(body.index)) {
         MakeCloud();
-        RunInScope(CallPacket(body.index, data + head, (size_t)(p - head), count));
-        SettleInTheLevel();
+        runSettled();
         MovingFrame();
         return 0;
     }
