@@ -121,6 +121,50 @@ TEST_F(TextsClear, TheGoldGateStaysInsideTheWindowAndNamesTheLevelsStillToGiveGo
     EXPECT_EQ(boxes, 2);
 }
 
+// The build choice of a finished level, opened on the map: its lines and its entries stand clear of
+// the level's marker, which the choice draws lit at its place on the dimmed map, and of the
+// marker's number, inside the window, for every level. The markers of the map's middle columns
+// stood under "Level 14", the time and "Improve race time".
+TEST_F(TextsClear, TheBuildChoiceStandsClearOfTheLevelsMarker) {
+    Boot();
+    if (IsSkipped() || HasFatalFailure()) return;
+    MapWith(42, 43);
+    if (HasFatalFailure()) return;
+    {
+        Frame frame("test", nullptr, nullptr);
+        for (int l = 0; l < 43; ++l) global[g::sp_leveltime][l] = 30;
+    }
+    game.Step(3);
+    const double marker = 481;
+    for (int level = 1; level <= 43; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        const auto [gx, gy] = Gui(level);
+        Click(gx, gy);
+        ASSERT_EQ(S(level, v::buildchoice), Value(3)) << "its choice opens";
+        ASSERT_TRUE(StepUntil([&] { return S(level, v::canclick) == Value(1); }, 10));
+        // The pointer goes to the corner, off every line.
+        game.MouseMove(2, 2);
+        game.Step(2);
+        gui_test::DrawnBoxes boxes;
+        game.Step(1);
+        EXPECT_EQ(boxes.TextsWith("Level " + std::to_string(level)).size(), 1u);
+        EXPECT_EQ(boxes.Overlapping(), std::vector<std::string>());
+        std::vector<gui_test::DrawnBox> markers;
+        for (const gui_test::DrawnBox& m : boxes.SpritesOf({marker}))
+            if (std::fabs((m.left + m.right) / 2 - gx) < 1 && std::fabs((m.top + m.bottom) / 2 - gy) < 1) markers.push_back(m);
+        ASSERT_EQ(markers.size(), 1u) << "the level's marker, lit at its place";
+        std::vector<std::string> under;
+        for (const gui_test::DrawnBox& t : boxes.Texts())
+            if (t.text != std::to_string(level) && t.Meets(markers[0])) under.push_back(t.Name());
+        EXPECT_EQ(under, std::vector<std::string>()) << "the lines over " << markers[0].Name();
+        for (const gui_test::DrawnBox& t : boxes.Texts()) EXPECT_TRUE(t.left >= 0 && t.right <= 1920) << t.Name();
+        // Cancelled, the map takes the next click.
+        Tap(27);
+        game.Step(20);
+        ASSERT_EQ(S(level, v::buildchoice), Value(0));
+    }
+}
+
 // The map's car slot stands in the foot's row, right of the unlock button: "choose a car player 1"
 // while the player holds no car, "change car player 1 ?" while the keys stand on it, each clear of
 // the unlock button's words and of every box's edge (it lay over the button, across its edge).
