@@ -200,7 +200,11 @@ int32_t AudioGroup_GetProgress(int32_t index) {
     AudioGroup* g = Group(index);
     if (!g) return 0;
     if (g->state == GROUP_LOADED) return 100;
-    if (g->state == GROUP_LOADING && (g->thread.joinable() || g_threadless.load())) {
+    // A loading group always has its load under way (on its thread or already done in place).
+    // The thread's handle is not looked at: the load hook asks for the progress on the load
+    // thread itself, while the main thread may still be storing the handle of the thread it
+    // has just started.
+    if (g->state == GROUP_LOADING) {
         std::lock_guard<std::mutex> l(g->lock);
         return g->percentage;
     }
