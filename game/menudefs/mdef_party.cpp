@@ -68,8 +68,20 @@ TSL_SCRIPT(mdef_party) {
             s::scr_next_level();
         } else {
             global[g::tankgame] = self[v::selectedgamemode] == 1 ? 1 : 0;
-            // Runs here at once as well: a race always starts as "alltogether" on every peer.
+            // Runs here at once as well: a race always starts as "alltogether" on every peer, which
+            // also clears a mode an earlier free ride or test drive left.
             s::rpc_call(global[g::tankgame], si::__lf_mdef_party_gamemode);
+            // The race mode the set-up page chose comes after that on every peer, the peers' in
+            // the set-up page's own call, ahead of the start: "Take turns", which the page and the
+            // lobby's summary name, was otherwise raced all together.
+            if (!Value(global[g::tankgame]) && self[v::selectedmode] != 0) {
+                global[g::gamemode] = self[v::mode][self[v::selectedmode]];
+                if (global[g::g_rpc_net_is_active])
+                    s::rpc_call_ns(self[v::loc_gameplaysettingsname][self[v::selectedgameplaysetting]],
+                                   self[v::loc_shopsettingsname][self[v::selectedshopsetting]],
+                                   self[v::loc_cratesettingsname][self[v::selectedcratesetting]], self[v::selectedmode],
+                                   si::__lf_mdef_setupgame_force_name);
+            }
             s::scr_start_game_mp();
         }
         RemovePointers();

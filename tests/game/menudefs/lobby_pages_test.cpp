@@ -7,6 +7,7 @@
 #include "game/gui/draw_spy.h"
 #include "game/levels/level_room.h"
 #include "harness/save_area_files.h"
+#include "harness/send_spy.h"
 #include "title_menu_fixture.h"
 
 namespace title_menu_test {
@@ -83,6 +84,75 @@ TEST_F(LobbyPages, SetUpWithUltraNoobPlaysTheKioskAndTheBasicCrates) {
     EXPECT_EQ(Global(g::cratesettingsname, Value(Var(v::selectedcratesetting)).Int()), "Basic");
     EXPECT_EQ(game.Global(g::easycrates), Value(2));
 }
+
+// The race mode the set-up page shows, and the lobby's summary under it, is the one the match is
+// raced in once START GAME takes the players into the set-up room; a mode an earlier free ride left
+// behind does not outlive a page left on "All together".
+struct RaceModeCase {
+    const char* name;
+    int rights;             // presses of Right on the race mode
+    const char* leftOver;   // the mode held before the lobby's start
+    const char* raced;
+};
+
+void PrintTo(const RaceModeCase& c, std::ostream* os) { *os << c.name; }
+
+class RaceModeStart : public LobbyPages, public ::testing::WithParamInterface<RaceModeCase> {};
+
+TEST_P(RaceModeStart, TheRaceModeOfTheSetUpPageIsTheMatchs) {
+    constexpr int kRaceSetUpRoom = 3;
+    const RaceModeCase& c = GetParam();
+    EnterParty();
+    if (HasFatalFailure()) return;
+    Choose(2);
+    ASSERT_TRUE(Shows(v::mr_setupgame));
+    Select(4);
+    for (int k = 0; k < c.rights; ++k) Press(kRight);
+    EXPECT_EQ(Var(v::selectedmode), Value(c.rights % 2));
+    Choose(6);
+    ASSERT_TRUE(Shows(v::mr_party));
+    {
+        Frame frame("test", nullptr, nullptr);
+        global[g::gamemode] = c.leftOver;
+    }
+    Choose(IndexOf("button", "start game"));
+    ASSERT_TRUE(game.StepToRoom(kRaceSetUpRoom, 60)) << "in room " << game.Global(g::room).Real();
+    EXPECT_EQ(std::string(game.Global(g::gamemode).Text()), c.raced);
+}
+
+// A host's start carries "Take turns" on to his peers after the start's own reset, in the set-up
+// page's call with his presets.
+TEST_F(LobbyPages, AHostsStartSendsTakeTurnsToHisPeersAfterTheReset) {
+    constexpr int kPartyGameMode = 833, kSetUpChoice = 762;
+    EnterParty();
+    if (HasFatalFailure()) return;
+    Choose(2);
+    ASSERT_TRUE(Shows(v::mr_setupgame));
+    Select(4);
+    Press(kRight);
+    Choose(6);
+    ASSERT_TRUE(Shows(v::mr_party));
+    {
+        Frame frame("test", nullptr, nullptr);
+        global[g::g_rpc_net_is_active] = 1;
+        global[g::g_rpc_net_is_server] = 1;
+    }
+    harness::SendSpy sends({kPartyGameMode, kSetUpChoice});
+    Choose(IndexOf("button", "start game"));
+    ASSERT_EQ(sends.Bodies(), (std::vector<int>{kPartyGameMode, kSetUpChoice}));
+    const harness::SentCall choice = sends.Of(kSetUpChoice)[0];
+    ASSERT_EQ(choice.args.size(), 4u);
+    EXPECT_EQ(choice.args[3].Real(), 1) << "take turns";
+    EXPECT_EQ(std::string(game.Global(g::gamemode).Text()), "farfaraway");
+    Frame frame("test", nullptr, nullptr);
+    global[g::g_rpc_net_is_active] = 0;
+}
+
+INSTANTIATE_TEST_SUITE_P(LobbyPages, RaceModeStart,
+                         ::testing::Values(RaceModeCase{"TakeTurns", 1, "alltogether", "farfaraway"},
+                                           RaceModeCase{"AllTogetherAfterAFreeRide", 0, "farfaraway", "alltogether"},
+                                           RaceModeCase{"TakeTurnsAndBack", 2, "alltogether", "alltogether"}),
+                         [](const ::testing::TestParamInfo<RaceModeCase>& info) { return info.param.name; });
 
 // The set-up page's selectors stand one under another, each with its caption above its box: every
 // caption stands clear of the box above it, with room to spare, whichever selectors the rules show
