@@ -15,6 +15,32 @@
 
 #include "net/wire.h"
 
+// An address of 127.0.0.1 at `port` (0: an ephemeral port, for a bind).
+inline sockaddr_in LoopbackAddress(int port) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons((uint16_t)port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return a;
+}
+
+// Binds the socket to an ephemeral port of 127.0.0.1 and gives that port.
+inline int BindLoopback(int fd) {
+    sockaddr_in a = LoopbackAddress(0);
+    bind(fd, (sockaddr*)&a, sizeof a);
+    socklen_t n = sizeof a;
+    getsockname(fd, (sockaddr*)&a, &n);
+    return ntohs(a.sin_port);
+}
+
+// A port of 127.0.0.1 nothing listens on just now: bound by the system, then let go.
+inline int FreeLoopbackPort(int type = SOCK_STREAM) {
+    int fd = socket(AF_INET, type, 0);
+    const int port = BindLoopback(fd);
+    close(fd);
+    return port;
+}
+
 // A TCP peer written in the test: connects to a port of 127.0.0.1 or is accepted by one.
 struct RawPeer {
     int fd = -1;
@@ -23,10 +49,7 @@ struct RawPeer {
     }
     bool Connect(int port) {
         fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons((uint16_t)port);
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        sockaddr_in a = LoopbackAddress(port);
         return connect(fd, (sockaddr*)&a, sizeof a) == 0;
     }
     void Send(const std::string& bytes) const { ASSERT_EQ(send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), (ssize_t)bytes.size()); }
@@ -58,14 +81,8 @@ struct RawListener {
     int port = 0;
     RawListener() {
         fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd, (sockaddr*)&a, sizeof a);
+        port = BindLoopback(fd);
         listen(fd, 8);
-        socklen_t n = sizeof a;
-        getsockname(fd, (sockaddr*)&a, &n);
-        port = ntohs(a.sin_port);
     }
     ~RawListener() {
         if (fd >= 0) close(fd);
@@ -84,22 +101,13 @@ struct RawUdp {
     int port = 0;
     RawUdp() {
         fd = socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd, (sockaddr*)&a, sizeof a);
-        socklen_t n = sizeof a;
-        getsockname(fd, (sockaddr*)&a, &n);
-        port = ntohs(a.sin_port);
+        port = BindLoopback(fd);
     }
     ~RawUdp() {
         if (fd >= 0) close(fd);
     }
     void SendTo(int to, const std::string& bytes) const {
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons((uint16_t)to);
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        sockaddr_in a = LoopbackAddress(to);
         ASSERT_EQ(sendto(fd, bytes.data(), bytes.size(), 0, (sockaddr*)&a, sizeof a), (ssize_t)bytes.size());
     }
     // The next datagram, or nothing after the wait.

@@ -25,6 +25,8 @@
 #include <utility>
 #include <vector>
 
+#include "harness/loopback_peers.h"
+
 struct SeenHttpRequest {
     std::string method, path, body;
     std::string target, query;   // the request line's target as sent; the part after its "?"
@@ -59,17 +61,7 @@ inline std::string HttpCutReplyBytes(int status, const std::string& body, size_t
 }
 
 // A port nothing listens on: bound by the system, then let go.
-inline int ClosedPort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, (sockaddr*)&a, sizeof a);
-    socklen_t n = sizeof a;
-    getsockname(fd, (sockaddr*)&a, &n);
-    close(fd);
-    return ntohs(a.sin_port);
-}
+inline int ClosedPort() { return FreeLoopbackPort(); }
 
 class TestHttpServer {
 public:
@@ -79,14 +71,8 @@ public:
         fd_ = socket(AF_INET, SOCK_STREAM, 0);
         int on = 1;
         setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd_, (sockaddr*)&a, sizeof a);
+        port_ = BindLoopback(fd_);
         listen(fd_, 64);
-        socklen_t n = sizeof a;
-        getsockname(fd_, (sockaddr*)&a, &n);
-        port_ = ntohs(a.sin_port);
         acceptor_ = std::thread([this] { AcceptLoop(); });
     }
 

@@ -30,18 +30,6 @@ std::string HexS(const std::string& bytes) {
     return RpcFixture::HexOf(std::vector<uint8_t>(bytes.begin(), bytes.end()));
 }
 
-// A port nobody listens on just now.
-int FreePort(int type = SOCK_STREAM) {
-    int fd = socket(AF_INET, type, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, (sockaddr*)&a, sizeof a);
-    socklen_t n = sizeof a;
-    getsockname(fd, (sockaddr*)&a, &n);
-    close(fd);
-    return ntohs(a.sin_port);
-}
 
 const char* const kHello = "40 31 2E 30 00 53 6F 6D 65 6F 6E 65 00";
 
@@ -92,7 +80,7 @@ protected:
 
 TEST_F(RpcTransport, TcpServerAgainstRawClients) {
     Callbacks();
-    const int port = FreePort();
+    const int port = FreeLoopbackPort();
     s::rpc_net_host(port);
     EXPECT_TRUE(Events().empty()) << "the outcome comes on the next update";
     game.Step(1);
@@ -176,9 +164,9 @@ TEST_F(RpcTransport, TcpJoinAgainstARawServer) {
         int port;
         const char* event;
     } cases[] = {
-        {"no-such-host.invalid", FreePort(), "on_join 11"},
-        {"224.0.0.1", FreePort(), "on_join 10"},
-        {"127.0.0.1", FreePort(), "on_join 9"},
+        {"no-such-host.invalid", FreeLoopbackPort(), "on_join 11"},
+        {"224.0.0.1", FreeLoopbackPort(), "on_join 10"},
+        {"127.0.0.1", FreeLoopbackPort(), "on_join 9"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.address);
@@ -194,7 +182,7 @@ TEST_F(RpcTransport, TcpJoinAgainstARawServer) {
 TEST_F(RpcTransport, UdpServerAndClient) {
     Callbacks();
     global[g::g_rpc_net_adapter] = s::rpc_adapter_udp_create();
-    const int port = FreePort(SOCK_DGRAM);
+    const int port = FreeLoopbackPort(SOCK_DGRAM);
     s::rpc_net_host(port);
     game.Step(1);
     ASSERT_EQ(Events(), std::vector<std::string>{"on_host 0"});
