@@ -6,9 +6,6 @@
 // would outlive the process's static data at exit.
 //
 // Seeds: with FUZZ_GAME_SAVE_SEEDS naming a folder, the start writes saves of the game there.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

@@ -1,8 +1,5 @@
 #include "fuzz_game_support.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <utility>

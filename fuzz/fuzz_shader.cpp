@@ -1,8 +1,5 @@
 // The SHDR reader and the blob tables over outside bytes: the input is a game data file whose SHDR
 // chunk is read; every shader is then selected, looked up, written to and prepared for drawing.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
