@@ -121,6 +121,65 @@ TEST_F(TextsClear, TheGoldGateStaysInsideTheWindowAndNamesTheLevelsStillToGiveGo
     EXPECT_EQ(boxes, 2);
 }
 
+// Each marker pointed at on the map, every level open, and level 10 behind its gate: what the
+// pointed marker shows under it (its best time in a box, or the gate's lines) stands clear of every
+// other level's marker, medal badge and number.
+TEST_F(TextsClear, WhatAPointedMarkerShowsStandsClearOfTheOtherMarkers) {
+    Boot();
+    if (IsSkipped() || HasFatalFailure()) return;
+    struct Map {
+        const char* name;
+        double open, gold;
+        std::vector<int> levels;
+    };
+    std::vector<int> every;
+    for (int level = 1; level <= 43; ++level) every.push_back(level);
+    const Map maps[] = {{"every level open", 42, 43, every}, {"level 10 behind its gate", 9, 2, {10}}};
+    for (const Map& map : maps) {
+        SCOPED_TRACE(map.name);
+        MapWith(map.open, map.gold);
+        if (HasFatalFailure()) return;
+        {
+            Frame frame("test", nullptr, nullptr);
+            for (int l = 0; l < 43; ++l) global[g::sp_leveltime][l] = l < map.open ? 30 : 0;
+        }
+        game.Step(3);
+        for (int level : map.levels) {
+            SCOPED_TRACE("level " + std::to_string(level));
+            const auto [gx, gy] = Gui(level);
+            PointAt(gx, gy);
+            game.Step(1);
+            gui_test::DrawnBoxes boxes;
+            game.Step(1);
+            // What stands under the pointed marker: its lines (not the markers' numbers) and the
+            // boxes drawn behind them.
+            std::vector<gui_test::DrawnBox> shown;
+            for (const gui_test::DrawnBox& t : boxes.Texts())
+                if (t.top > gy + 20 && t.top < gy + 100 && std::fabs((t.left + t.right) / 2 - gx) < 400 &&
+                    t.text.find_first_not_of("0123456789") != std::string::npos)
+                    shown.push_back(t);
+            ASSERT_FALSE(shown.empty()) << "something shows under the pointed marker";
+            const double box = [] {
+                Frame frame("test", nullptr, nullptr);
+                return Value(global[g::textbox][global[g::fntid]]).Real();
+            }();
+            for (const gui_test::DrawnBox& b : boxes.SpritesOf({box}))
+                if (b.top > gy + 20 && b.top < gy + 100) shown.push_back(b);
+            std::vector<std::string> covered;
+            for (const gui_test::DrawnBox& m : boxes.SpritesOf({kMarkerSprite, kBadgeSprite})) {
+                if (std::fabs((m.left + m.right) / 2 - gx) < 1 && (m.top + m.bottom) / 2 < gy + 40) continue;
+                for (const gui_test::DrawnBox& t : shown)
+                    if (t.Meets(m)) covered.push_back(t.Name() + " over " + m.Name());
+            }
+            for (const gui_test::DrawnBox& n : boxes.Texts())
+                if (n.text != std::to_string(level) && n.text.find_first_not_of("0123456789") == std::string::npos)
+                    for (const gui_test::DrawnBox& t : shown)
+                        if (t.Meets(n)) covered.push_back(t.Name() + " over " + n.Name());
+            EXPECT_EQ(covered, std::vector<std::string>());
+        }
+    }
+}
+
 // The build choice of a finished level, opened on the map: its lines and its entries stand clear of
 // the level's marker, which the choice draws lit at its place on the dimmed map, and of the
 // marker's number, inside the window, for every level. The markers of the map's middle columns
