@@ -170,6 +170,11 @@ protected:
     // jump never pressed, then pressed once at each frame from six before the touchdown to six
     // after; each drive finishes over the second checkpoint.
     void DriveAcross(const Band& band, int model);
+    // Drives car `model` over the band's ramp at each of its places, the car leaned back (LeanBack)
+    // after the ramp has thrown it up, or `before` it comes down on the ramp: the lean begun at
+    // each of its frames, and with the jump pressed once at each frame from six before the
+    // touchdown to `latestPress` after it; each drive finishes over the second checkpoint.
+    void DriveLeaning(const Band& band, int model, int latestPress, bool before = false);
 };
 
 // The bridge that build rounds lay across the gulf in the tests of other things.
@@ -420,9 +425,10 @@ TEST_F(FirstCourse, TheHatchLaidAcrossTheLandingZoneTakesACarAcrossOnItsBase) {
 // over hangs on the debris the strike throws among its wheels, which another seed lays otherwise.
 // The 3 x 1 and the 6 x 2 take every car across; the 3 x 2 and the 6 x 4 take car model 8 across,
 // its flat flight meeting the slope low; the pie slice takes every car across at four places.
-// A ramp turned to fall sheds the height the car needs for the far rim and takes none across; the
-// 3 x 3, the 6 x 6 and the curved ramp, and the 3 x 2 and the 6 x 4 under the other models, throw a
-// car across at scattered places only.
+// A ramp turned to fall sheds the height the car needs for the far rim and takes none across. With
+// the drive key held alone, the 3 x 3, the 6 x 6 and the bowl, and the 3 x 2 and the 6 x 4 under the
+// other models, throw a car across at scattered places only: leaned back, they take it across
+// (SteepRampLanding, below).
 class RampLanding : public FirstCourse, public ::testing::WithParamInterface<int> {};
 
 TEST_P(RampLanding, EachFirstRoundRampTurnedToClimbAcrossTheLandingZoneTakesACarAcross) {
@@ -455,6 +461,140 @@ TEST_P(RampLanding, EachFirstRoundRampTurnedToClimbAcrossTheLandingZoneTakesACar
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, RampLanding, ::testing::Range(0, kModels));
+
+// The frame in which the car, out of the gate, strikes what lies in the gulf: the first past the
+// rim's end in which its forward speed falls below 60 % of the frame before's (from over 15 pixels a
+// step). -1 while it has struck nothing.
+class Strike {
+public:
+    void operator()(int frame, const Value& car) {
+        const double vx = Value(at(car)[v::phy_speed_x]).Real(), x = Value(at(car)[v::x]).Real();
+        if (frame_ < 0 && x > kRim + 48 && lastVx_ > 15 && vx < lastVx_ * 0.6) frame_ = frame;
+        lastVx_ = vx;
+    }
+    int Frame() const { return frame_; }
+
+private:
+    double lastVx_ = 0;
+    int frame_ = -1;
+};
+
+// A player leaning his car back after a steep ramp has thrown it up nose down: from `reaction`
+// frames after the strike (or, seeing it come down at the ramp, from the frame `from`) he lets the
+// drive key go and holds the back key while the car's nose is more than 10 degrees down, and drives
+// on once it has come up to within 10 degrees of level.
+class LeanBack {
+public:
+    explicit LeanBack(int reaction, int from = -1) : reaction_(reaction), from_(from) {}
+    Keys operator()(int frame, const Value& car) {
+        strike_(frame, car);
+        Keys k;
+        k.right = true;
+        const int start = from_ >= 0 ? from_ : strike_.Frame() < 0 ? -1 : strike_.Frame() + reaction_;
+        if (start < 0 || frame < start || done_) return k;
+        if (Value(at(car)[v::phy_rotation]).Real() > kLevel) leaning_ = true;
+        else if (leaning_) done_ = true;
+        if (leaning_ && !done_) k.left = true, k.right = false;
+        return k;
+    }
+
+private:
+    static constexpr double kLevel = 10;
+    int reaction_, from_;
+    Strike strike_;
+    bool leaning_ = false, done_ = false;
+};
+
+void FirstCourse::DriveLeaning(const Band& band, int model, int latestPress, bool before) {
+    for (double x : band.xs) {
+        SCOPED_TRACE("car model " + std::to_string(model) + ", " + band.name + " at x " + std::to_string((int)x) +
+                     ", its top at y " + std::to_string((int)band.top));
+        auto lay = [&] { b::instance_create_layer(x, band.top + band.halfHeight, "instances", band.object); };
+        Touchdown touchdown;
+        DriveCourse(
+            model,
+            [&](int frame, const Value& car) {
+                touchdown(frame, car);
+                return Held();
+            },
+            30 * 30, lay);
+        if (HasFatalFailure()) return;
+        const int down = touchdown.Frame();
+        ASSERT_GE(down, 0) << "the car comes down on the part";
+        auto across = [&](const Drive& run, const std::string& how) {
+            EXPECT_TRUE(run.finished) << how << "; the car ends at x " << run.x << ", y " << run.y;
+            EXPECT_EQ(run.checkpoints, (std::vector<double>{0, 1, 2})) << how;
+        };
+        // After the strike: begun 3 to 6 frames after it. Before the touchdown: begun 18 to 10
+        // frames before it.
+        for (int k = 0; k < 5; ++k) {
+            if (!before && k == 4) break;
+            LeanBack lean(3 + k, before ? down - 18 + 2 * k : -1);
+            across(DriveCourse(model, std::ref(lean), 30 * 30, lay),
+                   before ? "leaning back " + std::to_string(18 - 2 * k) + " frames before the touchdown"
+                          : "leaning back " + std::to_string(3 + k) + " frames after the strike");
+            if (HasFatalFailure()) return;
+        }
+        for (int d = -6; d <= latestPress; ++d) {
+            if (d == -2 && !band.struck) continue;
+            const int press = down + d;
+            LeanBack lean(4, before ? down - 14 : -1);
+            Drive run = DriveCourse(
+                model,
+                [&](int frame, const Value& car) {
+                    Keys k = lean(frame, car);
+                    k.jump = frame == press;
+                    return k;
+                },
+                30 * 30, lay);
+            if (HasFatalFailure()) return;
+            across(run, "the jump pressed " + std::to_string(d) + " frames from the touchdown, and the lean");
+        }
+    }
+}
+
+// Each steeper ramp of a first build round's crates laid turned to climb across the landing zone,
+// for each car model. Met by a car coming down nose first, the slope takes most of its speed and
+// throws it up nose down, and with the drive key held it turns on down into the gulf; the player
+// leans it back, and from high over the slope the drive key then takes it over the far rim: with
+// the lean begun 3 to 6 frames after the strike, and with the jump pressed at any frame from six
+// before the touchdown to six after it (the lean begun 4 frames after the strike), at every place
+// of the placer across a band. Where a band leaves out the press two frames before the touchdown
+// seen, that press in the frame the front wheels strike the slope throws the car back over the
+// hall. In the bowl the car rides up its curve: a jump pressed there throws it off, so a bowl's
+// presses stop at the touchdown. Car model 8 takes the 3 x 2 and the 6 x 4 across with the drive key
+// held (above); the 3 x 3 throws it across at scattered places only.
+class SteepRampLanding : public FirstCourse, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SteepRampLanding, EachSteeperRampTurnedToClimbTakesACarLeanedBackAcross) {
+    const int model = GetParam();
+    const std::vector<int> shared = SharedHull();
+    const Band kBands[] = {
+        {"ramp 3 x 2", o::obj_ramp_3x2_flip, 48, 1920, Every24(1992, 2184), false},
+        {"ramp 6 x 4", o::obj_ramp_6x4_flip, 96, 1920, Every24(1992, 2184)},
+        {"ramp 3 x 3", o::obj_ramp_3x3_flip, 72, 1824, Every24(1776, 2016)},
+        {"ramp 6 x 6", o::obj_ramp_6x6_flip, 144, 1776, Every24(1944, 2184)},
+        {"bowl", o::obj_bowl_7x7, 168, 1728, Every24(2136, 2184)},
+        {"ramp 3 x 2", o::obj_ramp_3x2_flip, 48, 1872, Every24(1824, 2064), false, shared},
+        {"ramp 6 x 4", o::obj_ramp_6x4_flip, 96, 1824, Every24(1776, 2064), false, shared},
+        {"ramp 3 x 3", o::obj_ramp_3x3_flip, 72, 1824, Every24(1776, 1992), true, shared},
+        {"ramp 6 x 6", o::obj_ramp_6x6_flip, 144, 1872, Every24(1776, 1920), true, shared},
+        {"bowl", o::obj_bowl_7x7, 168, 1680, Every24(2016, 2112), false, shared},
+        {"ramp 6 x 6", o::obj_ramp_6x6_flip, 144, 1728, Every24(2040, 2160), true, {8}},
+        {"bowl", o::obj_bowl_7x7, 168, 1632, Every24(2016, 2112), true, {8}},
+    };
+    for (const Band& band : kBands)
+        if (std::find(band.models.begin(), band.models.end(), model) != band.models.end()) {
+            DriveLeaning(band, model, std::string(band.name) == "bowl" ? -2 : 6);
+            if (HasFatalFailure()) return;
+        }
+    // Car model 8 comes down at the 3 x 3 flattest and fastest: leaned back after the strike it
+    // crosses at scattered places only, leaned back as it comes down at the ramp, across a band.
+    if (model == 8)
+        DriveLeaning({"ramp 3 x 3", o::obj_ramp_3x3_flip, 72, 1872, Every24(2160, 2328), true, {8}}, model, 6, true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, SteepRampLanding, ::testing::Range(0, kModels));
 
 // The ways a player drives at the gulf, for each car model: the jump pressed at every frame of the
 // run to the rim and past it; pressed every 2nd to 20th frame, in each phase; a hop to gather speed
