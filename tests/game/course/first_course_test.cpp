@@ -560,10 +560,10 @@ void FirstCourse::DriveLeaning(const Band& band, int model, int latestPress, boo
 // the lean begun 3 to 6 frames after the strike, and with the jump pressed at any frame from six
 // before the touchdown to six after it (the lean begun 4 frames after the strike), at every place
 // of the placer across a band. Where a band leaves out the press two frames before the touchdown
-// seen, that press in the frame the front wheels strike the slope throws the car back over the
-// hall. In the bowl the car rides up its curve: a jump pressed there throws it off, so a bowl's
-// presses stop at the touchdown. Car model 8 takes the 3 x 2 and the 6 x 4 across with the drive key
-// held (above); the 3 x 3 throws it across at scattered places only.
+// seen, that press comes in the frame the front wheels strike the slope, and at some of the band's
+// places the car then does not finish. In the bowl the car rides up its curve: a jump pressed there throws it off, so a bowl's
+// presses stop two frames before the touchdown. Car model 8 takes the 3 x 2 and the 6 x 4 across
+// with the drive key held (above), and the 3 x 3 leaned back as it comes down at the ramp.
 class SteepRampLanding : public FirstCourse, public ::testing::WithParamInterface<int> {};
 
 TEST_P(SteepRampLanding, EachSteeperRampTurnedToClimbTakesACarLeanedBackAcross) {
