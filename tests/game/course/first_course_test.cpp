@@ -359,13 +359,16 @@ void FirstCourse::DriveAcross(const Band& band, int model) {
 // only a wheel on the track jumps) to six after it (a jump from the part flies further, and the
 // finish's hall drops a car flying over the second checkpoint onto it). Where a band's window
 // leaves out the frame two before the touchdown seen, the press comes in the frame the car's front
-// wheels strike the part, nose down, and throws it over its front. Every car model is driven: car
-// model 0's bands come first, then the other models'. A car comes down at its own place (model 8
-// flies flattest, model 0 steepest), so each has its own bands. The fake platforms carry nothing
+// wheels strike the part, nose down, and throws it over its front. Every car model is driven, each
+// over its own bands: a car comes down at its own place (model 8 flies flattest, model 0 steepest;
+// the models that share model 1's hull come down alike). The fake platforms carry nothing
 // (a car drives through them); the glass block breaks under car model 8 wherever it lands on it
 // (its front strikes the block faster than a pane takes); the hatch and the ramps are driven over
 // below.
-TEST_F(FirstCourse, EachFirstRoundPartLaidAcrossTheLandingZoneTakesACarAcrossWithTheJumpInAWindow) {
+class PlatformLanding : public FirstCourse, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PlatformLanding, EachFirstRoundPartLaidAcrossTheLandingZoneTakesACarAcrossWithTheJumpInAWindow) {
+    const int model = GetParam();
     const std::vector<int> shared = SharedHull();
     const Band kBands[] = {
         // The 6 x 6 and the ice platform have the 6 x 1's top (ice is slippery only to a wall jump).
@@ -380,21 +383,28 @@ TEST_F(FirstCourse, EachFirstRoundPartLaidAcrossTheLandingZoneTakesACarAcrossWit
         {"platform 2 x 1, lower", o::obj_platform_2x1, 24, 1872, Every24(1896, 1944), false},
         {"platform 2 x 1, lower", o::obj_platform_2x1, 24, 1872, {1968}},
         {"glass block", o::obj_glassblock, 48, 1824, {1872}},
-        // The other car models: those that share model 1's hull at fewer places (their bands are
-        // model 1's, which a 6 x 1 two units lower gives from x 1752 to 2016, a 3 x 1 from 1824 to
-        // 1944, a 2 x 1 or a glass block from 1848 to 1920).
-        {"platform 6 x 1, lower", o::obj_platform_6x1, 24, 1872, Every24(1848, 1872), true, shared},
-        {"platform 3 x 1, lower", o::obj_platform_3x1, 24, 1872, {1872}, true, shared},
-        {"platform 2 x 1, lower", o::obj_platform_2x1, 24, 1872, {1872}, true, shared},
-        {"glass block, lower", o::obj_glassblock, 48, 1872, {1872}, true, shared},
+        {"glass block, lower", o::obj_glassblock, 48, 1848, Every24(1896, 1920)},
+        // The car models that share model 1's hull come down at one place, two units lower.
+        {"platform 6 x 1, lower", o::obj_platform_6x1, 24, 1872, Every24(1752, 2016), true, shared},
+        {"platform 6 x 6, lower", o::obj_platform_6x6, 144, 1872, Every24(1752, 2016), true, shared},
+        {"ice platform, lower", o::obj_platform_ice, 24, 1872, Every24(1752, 2016), true, shared},
+        {"platform 3 x 1, lower", o::obj_platform_3x1, 24, 1872, Every24(1824, 1944), true, shared},
+        {"platform 2 x 1, lower", o::obj_platform_2x1, 24, 1872, Every24(1848, 1920), true, shared},
+        {"glass block, lower", o::obj_glassblock, 48, 1872, Every24(1848, 1920), true, shared},
         {"platform 6 x 1", o::obj_platform_6x1, 24, 1824, Every24(1944, 2040), true, {8}},
         {"platform 6 x 1, higher", o::obj_platform_6x1, 24, 1776, Every24(1728, 1824), false, {8}},
         {"platform 3 x 1", o::obj_platform_3x1, 24, 1824, Every24(1944, 1968), true, {8}},
         {"platform 3 x 1, higher", o::obj_platform_3x1, 24, 1776, Every24(1824, 1848), true, {8}},
         {"platform 2 x 1", o::obj_platform_2x1, 24, 1824, Every24(1920, 1944), true, {8}},
     };
-    DriveEach(kBands);
+    for (const Band& band : kBands)
+        if (std::find(band.models.begin(), band.models.end(), model) != band.models.end()) {
+            DriveAcross(band, model);
+            if (HasFatalFailure()) return;
+        }
 }
+
+INSTANTIATE_TEST_SUITE_P(Models, PlatformLanding, ::testing::Range(0, kModels));
 
 // The hatch of a first build round's crates, laid across the landing zone as the platforms are,
 // for each car model: its door, hinged on the right of its base, swings down under a car that comes
