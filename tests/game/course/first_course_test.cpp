@@ -53,6 +53,12 @@ struct Drive {
 
 class FirstCourse : public CourseRoom {
 protected:
+    // How high over its checkpoint's origin a race starts a car that passed it.
+    static constexpr double kCheckpointRise = 72;
+    // Drives start at the first checkpoint, as every race after the first does for a car lost past
+    // it, rather than at the level's start.
+    bool fromCheckpoint = false;
+
     // Another room stands as the match's room, so that entering the course starts no match
     // around the car, and the set-up room's start sends the party somewhere plain.
     void Enter(int room) {
@@ -93,8 +99,16 @@ protected:
         Value start = b::instance_find(o::obj_start1, 0);
         EXPECT_NE(start, Value(-4)) << "the start position makes the first start";
         global[g::playercartype][0] = model;
-        Join(0, Var(start, v::x).Real(), Var(start, v::y).Real());
-        global[g::mycheckpoint][0] = 0;
+        if (fromCheckpoint) {
+            // Where a race after the first starts a car that passed the first checkpoint before
+            // it was lost: over the checkpoint, from rest.
+            Value checkpoint = b::instance_find(o::obj_checkpoint_1, 0);
+            EXPECT_NE(checkpoint, Value(-4));
+            Join(0, Var(checkpoint, v::x).Real(), Var(checkpoint, v::y).Real() - kCheckpointRise);
+        } else {
+            Join(0, Var(start, v::x).Real(), Var(start, v::y).Real());
+        }
+        global[g::mycheckpoint][0] = fromCheckpoint ? 1 : 0;
         global[g::finished][0] = 0;
         game.Step(16);
         const int bound[] = {Key(g::kb_key_right), Key(g::kb_key_left), Key(g::kb_key_jump), Key(g::kb_key_carreverse),
@@ -143,6 +157,9 @@ protected:
         std::vector<double> xs;  // the part's centre
         bool struck = true;      // the press in the frame the front wheels strike the part crosses too
         std::vector<int> models = {0};
+        // Driven from the first checkpoint, where the race after the build round starts a car
+        // lost in the gulf (the default rules), rather than from the level's start.
+        bool fromCheckpoint = false;
     };
     // Car models 1 to 7 and 9 to 16, which share one hull and one pair of wheel mounts (model 0's
     // wheels are mounted otherwise and model 8's hull is its own).
@@ -314,9 +331,10 @@ private:
 };
 
 void FirstCourse::DriveAcross(const Band& band, int model) {
+    fromCheckpoint = band.fromCheckpoint;
     for (double x : band.xs) {
         SCOPED_TRACE("car model " + std::to_string(model) + ", " + band.name + " at x " + std::to_string((int)x) +
-                     ", its top at y " + std::to_string((int)band.top));
+                     ", its top at y " + std::to_string((int)band.top) + (band.fromCheckpoint ? ", from the checkpoint" : ""));
         auto lay = [&] { b::instance_create_layer(x, band.top + band.halfHeight, "instances", band.object); };
         Touchdown touchdown;
         Drive plain = DriveCourse(
@@ -396,6 +414,25 @@ TEST_P(PlatformLanding, EachFirstRoundPartLaidAcrossTheLandingZoneTakesACarAcros
         {"platform 3 x 1", o::obj_platform_3x1, 24, 1824, Every24(1944, 1968), true, {8}},
         {"platform 3 x 1, higher", o::obj_platform_3x1, 24, 1776, Every24(1824, 1848), true, {8}},
         {"platform 2 x 1", o::obj_platform_2x1, 24, 1824, Every24(1920, 1944), true, {8}},
+        // From the first checkpoint the car leaves the rim slower and level and comes down
+        // further on, each model at its own place again.
+        {"platform 6 x 1", o::obj_platform_6x1, 24, 1872, Every24(1944, 2136), true, {0}, true},
+        {"platform 6 x 6", o::obj_platform_6x6, 144, 1872, Every24(1944, 2136), true, {0}, true},
+        {"ice platform", o::obj_platform_ice, 24, 1872, Every24(1944, 2136), true, {0}, true},
+        {"platform 3 x 1", o::obj_platform_3x1, 24, 1872, Every24(1944, 2064), false, {0}, true},
+        {"platform 2 x 1", o::obj_platform_2x1, 24, 1872, Every24(1968, 2040), false, {0}, true},
+        {"glass block", o::obj_glassblock, 48, 1872, Every24(1968, 2040), false, {0}, true},
+        {"platform 6 x 1, lower", o::obj_platform_6x1, 24, 1920, Every24(2064, 2280), true, shared, true},
+        {"platform 6 x 6, lower", o::obj_platform_6x6, 144, 1920, Every24(2064, 2280), true, shared, true},
+        {"ice platform, lower", o::obj_platform_ice, 24, 1920, Every24(2064, 2280), true, shared, true},
+        {"platform 3 x 1", o::obj_platform_3x1, 24, 1824, Every24(1872, 1992), true, shared, true},
+        {"platform 2 x 1", o::obj_platform_2x1, 24, 1824, Every24(1896, 1968), true, shared, true},
+        {"glass block", o::obj_glassblock, 48, 1824, Every24(1896, 1968), true, shared, true},
+        {"platform 6 x 1", o::obj_platform_6x1, 24, 1824, Every24(1776, 2040), true, {8}, true},
+        {"platform 6 x 6", o::obj_platform_6x6, 144, 1824, Every24(1776, 1992), true, {8}, true},
+        {"ice platform", o::obj_platform_ice, 24, 1824, Every24(1776, 2040), true, {8}, true},
+        {"platform 3 x 1", o::obj_platform_3x1, 24, 1824, Every24(1848, 1968), true, {8}, true},
+        {"platform 2 x 1", o::obj_platform_2x1, 24, 1824, Every24(1872, 1944), true, {8}, true},
     };
     for (const Band& band : kBands)
         if (std::find(band.models.begin(), band.models.end(), model) != band.models.end()) {
@@ -462,6 +499,20 @@ TEST_P(RampLanding, EachFirstRoundRampTurnedToClimbAcrossTheLandingZoneTakesACar
         {"ramp 3 x 2", o::obj_ramp_3x2_flip, 48, 1824, Every24(1848, 2136), false, {8}},
         {"ramp 6 x 4", o::obj_ramp_6x4_flip, 96, 1872, Every24(1872, 1992), true, {8}},
         {"pie slice", o::obj_pieslice_flip, 72, 2016, Every24(2184, 2256), true, {8}},
+        // From the first checkpoint.
+        {"ramp 3 x 1", o::obj_ramp_3x1_flip, 24, 1968, Every24(2136, 2256), true, {0}, true},
+        {"ramp 6 x 2", o::obj_ramp_6x2_flip, 48, 1872, Every24(1872, 1992), true, {0}, true},
+        {"pie slice", o::obj_pieslice_flip, 72, 1920, Every24(2040, 2160), true, {0}, true},
+        {"ramp 3 x 1", o::obj_ramp_3x1_flip, 24, 1968, Every24(2160, 2280), true, shared, true},
+        {"ramp 6 x 2", o::obj_ramp_6x2_flip, 48, 1968, Every24(2088, 2208), true, shared, true},
+        {"pie slice", o::obj_pieslice_flip, 72, 1920, Every24(2088, 2184), true, shared, true},
+        {"ramp 3 x 1", o::obj_ramp_3x1_flip, 24, 1920, Every24(2064, 2256), true, {8}, true},
+        {"ramp 6 x 2", o::obj_ramp_6x2_flip, 48, 1872, Every24(1896, 2064), true, {8}, true},
+        {"pie slice", o::obj_pieslice_flip, 72, 1920, Every24(2088, 2208), true, {8}, true},
+        {"ramp 3 x 2", o::obj_ramp_3x2_flip, 48, 1920, Every24(2064, 2256), true, {8}, true},
+        {"ramp 6 x 4", o::obj_ramp_6x4_flip, 96, 1920, Every24(1992, 2160), true, {8}, true},
+        {"ramp 3 x 3", o::obj_ramp_3x3_flip, 72, 1872, Every24(2040, 2208), true, {8}, true},
+        {"ramp 6 x 6", o::obj_ramp_6x6_flip, 144, 1872, Every24(1968, 2256), true, {8}, true},
     };
     for (const Band& band : kBands)
         if (std::find(band.models.begin(), band.models.end(), model) != band.models.end()) {
@@ -516,9 +567,10 @@ private:
 };
 
 void FirstCourse::DriveLeaning(const Band& band, int model, int latestPress, bool before) {
+    fromCheckpoint = band.fromCheckpoint;
     for (double x : band.xs) {
         SCOPED_TRACE("car model " + std::to_string(model) + ", " + band.name + " at x " + std::to_string((int)x) +
-                     ", its top at y " + std::to_string((int)band.top));
+                     ", its top at y " + std::to_string((int)band.top) + (band.fromCheckpoint ? ", from the checkpoint" : ""));
         auto lay = [&] { b::instance_create_layer(x, band.top + band.halfHeight, "instances", band.object); };
         Touchdown touchdown;
         DriveCourse(
@@ -592,6 +644,15 @@ TEST_P(SteepRampLanding, EachSteeperRampTurnedToClimbTakesACarLeanedBackAcross) 
         {"bowl", o::obj_bowl_7x7, 168, 1680, Every24(2016, 2112), false, shared},
         {"ramp 6 x 6", o::obj_ramp_6x6_flip, 144, 1728, Every24(2040, 2160), true, {8}},
         {"bowl", o::obj_bowl_7x7, 168, 1632, Every24(2016, 2112), true, {8}},
+        // From the first checkpoint (car model 8 takes these across with the drive key held).
+        {"ramp 3 x 2", o::obj_ramp_3x2_flip, 48, 1968, Every24(2136, 2280), true, {0}, true},
+        {"ramp 6 x 4", o::obj_ramp_6x4_flip, 96, 1968, Every24(2064, 2280), true, {0}, true},
+        {"ramp 3 x 3", o::obj_ramp_3x3_flip, 72, 1776, Every24(1872, 1920), false, {0}, true},
+        {"ramp 6 x 6", o::obj_ramp_6x6_flip, 144, 1776, Every24(1800, 1848), false, {0}, true},
+        {"ramp 3 x 2", o::obj_ramp_3x2_flip, 48, 1968, Every24(2160, 2280), false, shared, true},
+        {"ramp 6 x 4", o::obj_ramp_6x4_flip, 96, 1968, Every24(2088, 2280), false, shared, true},
+        {"ramp 3 x 3", o::obj_ramp_3x3_flip, 72, 1776, Every24(1752, 1944), false, shared, true},
+        {"ramp 6 x 6", o::obj_ramp_6x6_flip, 144, 1776, Every24(1680, 1824), false, shared, true},
     };
     for (const Band& band : kBands)
         if (std::find(band.models.begin(), band.models.end(), model) != band.models.end()) {
@@ -618,77 +679,83 @@ class GulfSearch : public FirstCourse, public ::testing::WithParamInterface<int>
 TEST_P(GulfSearch, NoWayOfDrivingACarTakesItAcrossTheGulf) {
     const int model = GetParam();
     constexpr int kFrames = 15 * 30;
-    double reach = 0;
-    std::string furthest, crossed;
-    auto drive = [&](const std::string& way, const KeysOf& keys) {
-        Drive run = DriveCourse(model, keys, kFrames);
-        if (run.finished && crossed.size() < 400) crossed += " [" + way + "]";
-        if (run.reach > reach) reach = run.reach, furthest = way;
-        return run;
-    };
-    const int rim = drive("the drive key held", [](int, const Value&) { return Held(); }).atRim;
-    ASSERT_GT(rim, 0) << "the held key takes the car past the rim";
-    if (HasFatalFailure()) return;
-    for (int f = 0; f <= rim + 20; ++f)
-        drive("a jump at frame " + std::to_string(f), [f](int frame, const Value&) {
-            Keys k = Held();
-            k.jump = frame == f;
-            return k;
-        });
-    for (int every = 2; every <= 20; ++every)
-        for (int phase = 0; phase < every; ++phase)
-            drive("a jump every " + std::to_string(every) + " frames from " + std::to_string(phase), [=](int frame, const Value&) {
+    // From the level's start and from the first checkpoint, where a race after the first starts a
+    // car lost in the gulf.
+    for (bool checkpoint : {false, true}) {
+        SCOPED_TRACE(checkpoint ? "from the first checkpoint" : "from the level's start");
+        fromCheckpoint = checkpoint;
+        double reach = 0;
+        std::string furthest, crossed;
+        auto drive = [&](const std::string& way, const KeysOf& keys) {
+            Drive run = DriveCourse(model, keys, kFrames);
+            if (run.finished && crossed.size() < 400) crossed += " [" + way + "]";
+            if (run.reach > reach) reach = run.reach, furthest = way;
+            return run;
+        };
+        const int rim = drive("the drive key held", [](int, const Value&) { return Held(); }).atRim;
+        ASSERT_GT(rim, 0) << "the held key takes the car past the rim";
+        if (HasFatalFailure()) return;
+        for (int f = 0; f <= rim + 20; ++f)
+            drive("a jump at frame " + std::to_string(f), [f](int frame, const Value&) {
                 Keys k = Held();
-                k.jump = frame % every == phase;
+                k.jump = frame == f;
                 return k;
             });
-    for (int hop = 0; hop <= rim; hop += 8)
-        for (int later = 2; later <= 60; later += 6)
-            drive("a hop at " + std::to_string(hop) + ", a jump " + std::to_string(later) + " on", [=](int frame, const Value&) {
+        for (int every = 2; every <= 20; ++every)
+            for (int phase = 0; phase < every; ++phase)
+                drive("a jump every " + std::to_string(every) + " frames from " + std::to_string(phase), [=](int frame, const Value&) {
+                    Keys k = Held();
+                    k.jump = frame % every == phase;
+                    return k;
+                });
+        for (int hop = 0; hop <= rim; hop += 8)
+            for (int later = 2; later <= 60; later += 6)
+                drive("a hop at " + std::to_string(hop) + ", a jump " + std::to_string(later) + " on", [=](int frame, const Value&) {
+                    Keys k = Held();
+                    k.jump = frame == hop || frame == hop + later;
+                    return k;
+                });
+        for (int at = rim - 20; at <= rim + 10; at += 4)
+            for (int jump : {-1, -4, 6})
+                drive("the reverse key at " + std::to_string(at) + ", a jump " + std::to_string(jump), [=](int frame, const Value&) {
+                    Keys k = Held();
+                    k.reverse = frame == at;
+                    k.jump = jump != -1 && frame == at + jump;
+                    return k;
+                });
+        // Leaning back in the air over the gulf (the left key turns the car's nose up), the drive key
+        // let go or held with it, then the drive key alone again.
+        for (int from = 0; from <= 40; from += 4)
+            for (int hold = 4; hold <= 40; hold += 4)
+                for (bool driven : {false, true})
+                    drive("leaning back " + std::to_string(from) + " frames past the rim for " + std::to_string(hold) +
+                              (driven ? ", the drive key held" : ""),
+                          [=](int frame, const Value&) {
+                              Keys k = Held();
+                              k.left = frame >= rim + from && frame < rim + from + hold;
+                              k.right = driven || !k.left;
+                              return k;
+                          });
+        for (int at = rim - 20; at <= rim + 20; at += 5)
+            drive("self-destruct from " + std::to_string(at), [=](int frame, const Value&) {
                 Keys k = Held();
-                k.jump = frame == hop || frame == hop + later;
+                k.jump = frame == at - 4;
+                k.destruct = frame >= at;
                 return k;
             });
-    for (int at = rim - 20; at <= rim + 10; at += 4)
-        for (int jump : {-1, -4, 6})
-            drive("the reverse key at " + std::to_string(at) + ", a jump " + std::to_string(jump), [=](int frame, const Value&) {
-                Keys k = Held();
-                k.reverse = frame == at;
-                k.jump = jump != -1 && frame == at + jump;
+        // Standing at the start, a jump every 21 frames bounces the car ever higher under the hall's
+        // roof; after 8 seconds it is driven out, the rhythm kept.
+        constexpr int kBounce = 21;
+        for (int phase = 0; phase < kBounce; ++phase)
+            drive("bounced from " + std::to_string(phase) + ", then out", [=](int frame, const Value&) {
+                Keys k;
+                k.right = frame >= 8 * 30;
+                k.jump = frame % kBounce == phase;
                 return k;
             });
-    // Leaning back in the air over the gulf (the left key turns the car's nose up), the drive key
-    // let go or held with it, then the drive key alone again.
-    for (int from = 0; from <= 40; from += 4)
-        for (int hold = 4; hold <= 40; hold += 4)
-            for (bool driven : {false, true})
-                drive("leaning back " + std::to_string(from) + " frames past the rim for " + std::to_string(hold) +
-                          (driven ? ", the drive key held" : ""),
-                      [=](int frame, const Value&) {
-                          Keys k = Held();
-                          k.left = frame >= rim + from && frame < rim + from + hold;
-                          k.right = driven || !k.left;
-                          return k;
-                      });
-    for (int at = rim - 20; at <= rim + 20; at += 5)
-        drive("self-destruct from " + std::to_string(at), [=](int frame, const Value&) {
-            Keys k = Held();
-            k.jump = frame == at - 4;
-            k.destruct = frame >= at;
-            return k;
-        });
-    // Standing at the start, a jump every 21 frames bounces the car ever higher under the hall's
-    // roof; after 8 seconds it is driven out, the rhythm kept.
-    constexpr int kBounce = 21;
-    for (int phase = 0; phase < kBounce; ++phase)
-        drive("bounced from " + std::to_string(phase) + ", then out", [=](int frame, const Value&) {
-            Keys k;
-            k.right = frame >= 8 * 30;
-            k.jump = frame % kBounce == phase;
-            return k;
-        });
-    EXPECT_EQ(crossed, "") << "ways that finish";
-    EXPECT_LT(reach, kFarRim - 144) << "the furthest way: " << furthest;
+        EXPECT_EQ(crossed, "") << "ways that finish";
+        EXPECT_LT(reach, kFarRim - 144) << "the furthest way: " << furthest;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, GulfSearch, ::testing::Range(0, kModels));
