@@ -447,7 +447,8 @@ INSTANTIATE_TEST_SUITE_P(Models, PlatformLanding, ::testing::Range(0, kModels));
 // for each car model: its door, hinged on the right of its base, swings down under a car that comes
 // down on it and drops the car into the gulf, so only where the car lands on its base (a block of
 // one unit) does the hatch carry it across, at one to three places of the placer at each height,
-// with the jump never pressed and pressed in the window around the touchdown.
+// with the jump never pressed and pressed in the window around the touchdown, from the level's start
+// and from the first checkpoint.
 TEST_F(FirstCourse, TheHatchLaidAcrossTheLandingZoneTakesACarAcrossOnItsBase) {
     const std::vector<int> shared = SharedHull();
     const Band kBands[] = {
@@ -459,6 +460,16 @@ TEST_F(FirstCourse, TheHatchLaidAcrossTheLandingZoneTakesACarAcrossOnItsBase) {
         {"hatch, lowest", o::obj_hedge_down_place, 24, 1872, Every24(1872, 1896), true, shared},
         {"hatch", o::obj_hedge_down_place, 24, 1824, Every24(1872, 1920), false, {8}},
         {"hatch, lower", o::obj_hedge_down_place, 24, 1848, {1920, 1968}, true, {8}},
+        // From the first checkpoint.
+        {"hatch, higher", o::obj_hedge_down_place, 24, 1776, Every24(1776, 1800), true, {0}, true},
+        {"hatch", o::obj_hedge_down_place, 24, 1824, Every24(1872, 1896), false, {0}, true},
+        {"hatch, lower", o::obj_hedge_down_place, 24, 1872, Every24(1992, 2016), false, {0}, true},
+        {"hatch, higher", o::obj_hedge_down_place, 24, 1776, Every24(1800, 1824), true, shared, true},
+        {"hatch", o::obj_hedge_down_place, 24, 1824, Every24(1920, 1944), true, shared, true},
+        {"hatch, lower", o::obj_hedge_down_place, 24, 1896, Every24(2088, 2112), true, shared, true},
+        {"hatch, higher", o::obj_hedge_down_place, 24, 1776, Every24(1776, 1800), true, {8}, true},
+        {"hatch", o::obj_hedge_down_place, 24, 1824, Every24(1896, 1920), true, {8}, true},
+        {"hatch, lower", o::obj_hedge_down_place, 24, 1872, Every24(1992, 2016), true, {8}, true},
     };
     DriveEach(kBands);
 }
