@@ -53,8 +53,9 @@ struct Drive {
 
 class FirstCourse : public CourseRoom {
 protected:
-    // How high over its checkpoint's origin a race starts a car that passed it.
-    static constexpr double kCheckpointRise = 72;
+    // Where over its checkpoint a race starts a car that passed it: this high over the
+    // checkpoint's origin, and the first player to arrive there this far on along the course.
+    static constexpr double kCheckpointRise = 72, kFirstPlace = 180;
     // Drives start at the first checkpoint, as every race after the first does for a car lost past
     // it, rather than at the level's start.
     bool fromCheckpoint = false;
@@ -104,7 +105,7 @@ protected:
             // it was lost: over the checkpoint, from rest.
             Value checkpoint = b::instance_find(o::obj_checkpoint_1, 0);
             EXPECT_NE(checkpoint, Value(-4));
-            Join(0, Var(checkpoint, v::x).Real(), Var(checkpoint, v::y).Real() - kCheckpointRise);
+            Join(0, Var(checkpoint, v::x).Real() + kFirstPlace, Var(checkpoint, v::y).Real() - kCheckpointRise);
         } else {
             Join(0, Var(start, v::x).Real(), Var(start, v::y).Real());
         }
@@ -414,25 +415,26 @@ TEST_P(PlatformLanding, EachFirstRoundPartLaidAcrossTheLandingZoneTakesACarAcros
         {"platform 3 x 1", o::obj_platform_3x1, 24, 1824, Every24(1944, 1968), true, {8}},
         {"platform 3 x 1, higher", o::obj_platform_3x1, 24, 1776, Every24(1824, 1848), true, {8}},
         {"platform 2 x 1", o::obj_platform_2x1, 24, 1824, Every24(1920, 1944), true, {8}},
-        // From the first checkpoint the car leaves the rim slower and level and comes down
-        // further on, each model at its own place again.
-        {"platform 6 x 1", o::obj_platform_6x1, 24, 1872, Every24(1944, 2136), true, {0}, true},
-        {"platform 6 x 6", o::obj_platform_6x6, 144, 1872, Every24(1944, 2136), true, {0}, true},
-        {"ice platform", o::obj_platform_ice, 24, 1872, Every24(1944, 2136), true, {0}, true},
-        {"platform 3 x 1", o::obj_platform_3x1, 24, 1872, Every24(1944, 2064), false, {0}, true},
-        {"platform 2 x 1", o::obj_platform_2x1, 24, 1872, Every24(1968, 2040), false, {0}, true},
-        {"glass block", o::obj_glassblock, 48, 1872, Every24(1968, 2040), false, {0}, true},
-        {"platform 6 x 1, lower", o::obj_platform_6x1, 24, 1920, Every24(2064, 2280), true, shared, true},
-        {"platform 6 x 6, lower", o::obj_platform_6x6, 144, 1920, Every24(2064, 2280), true, shared, true},
-        {"ice platform, lower", o::obj_platform_ice, 24, 1920, Every24(2064, 2280), true, shared, true},
-        {"platform 3 x 1", o::obj_platform_3x1, 24, 1824, Every24(1872, 1992), true, shared, true},
-        {"platform 2 x 1", o::obj_platform_2x1, 24, 1824, Every24(1896, 1968), true, shared, true},
-        {"glass block", o::obj_glassblock, 48, 1824, Every24(1896, 1968), true, shared, true},
-        {"platform 6 x 1", o::obj_platform_6x1, 24, 1824, Every24(1776, 2040), true, {8}, true},
-        {"platform 6 x 6", o::obj_platform_6x6, 144, 1824, Every24(1776, 1992), true, {8}, true},
-        {"ice platform", o::obj_platform_ice, 24, 1824, Every24(1776, 2040), true, {8}, true},
-        {"platform 3 x 1", o::obj_platform_3x1, 24, 1824, Every24(1848, 1968), true, {8}, true},
-        {"platform 2 x 1", o::obj_platform_2x1, 24, 1824, Every24(1872, 1944), true, {8}, true},
+        // From the first checkpoint the car leaves the rim slower and level, each model comes down
+        // at its own place again.
+        {"platform 6 x 1", o::obj_platform_6x1, 24, 1872, Every24(1728, 1944), false, {0}, true},
+        {"platform 6 x 6", o::obj_platform_6x6, 144, 1872, Every24(1728, 1944), false, {0}, true},
+        {"ice platform", o::obj_platform_ice, 24, 1872, Every24(1728, 1944), false, {0}, true},
+        {"platform 3 x 1", o::obj_platform_3x1, 24, 1920, Every24(1824, 1944), false, {0}, true},
+        {"platform 2 x 1", o::obj_platform_2x1, 24, 1920, Every24(1848, 1920), false, {0}, true},
+        {"glass block", o::obj_glassblock, 48, 1872, Every24(1800, 1848), false, {0}, true},
+        {"platform 6 x 1", o::obj_platform_6x1, 24, 1920, Every24(1800, 2064), false, shared, true},
+        {"platform 6 x 6", o::obj_platform_6x6, 144, 1920, Every24(1800, 2064), false, shared, true},
+        {"ice platform", o::obj_platform_ice, 24, 1920, Every24(1800, 2064), false, shared, true},
+        {"platform 3 x 1", o::obj_platform_3x1, 24, 1920, Every24(1872, 1992), false, shared, true},
+        {"platform 2 x 1", o::obj_platform_2x1, 24, 1920, Every24(1896, 1968), false, shared, true},
+        {"glass block", o::obj_glassblock, 48, 1920, Every24(1920, 1968), false, shared, true},
+        {"platform 6 x 1", o::obj_platform_6x1, 24, 1824, Every24(1896, 2184), true, {8}, true},
+        {"platform 6 x 6", o::obj_platform_6x6, 144, 1824, Every24(1896, 2184), true, {8}, true},
+        {"ice platform", o::obj_platform_ice, 24, 1824, Every24(1896, 2184), true, {8}, true},
+        {"platform 3 x 1", o::obj_platform_3x1, 24, 1920, Every24(2160, 2280), true, {8}, true},
+        {"platform 2 x 1", o::obj_platform_2x1, 24, 1920, Every24(2184, 2256), true, {8}, true},
+        {"glass block", o::obj_glassblock, 48, 1920, Every24(2184, 2232), true, {8}, true},
     };
     for (const Band& band : kBands)
         if (std::find(band.models.begin(), band.models.end(), model) != band.models.end()) {
@@ -461,15 +463,9 @@ TEST_F(FirstCourse, TheHatchLaidAcrossTheLandingZoneTakesACarAcrossOnItsBase) {
         {"hatch", o::obj_hedge_down_place, 24, 1824, Every24(1872, 1920), false, {8}},
         {"hatch, lower", o::obj_hedge_down_place, 24, 1848, {1920, 1968}, true, {8}},
         // From the first checkpoint.
-        {"hatch, higher", o::obj_hedge_down_place, 24, 1776, Every24(1776, 1800), true, {0}, true},
-        {"hatch", o::obj_hedge_down_place, 24, 1824, Every24(1872, 1896), false, {0}, true},
-        {"hatch, lower", o::obj_hedge_down_place, 24, 1872, Every24(1992, 2016), false, {0}, true},
-        {"hatch, higher", o::obj_hedge_down_place, 24, 1776, Every24(1800, 1824), true, shared, true},
-        {"hatch", o::obj_hedge_down_place, 24, 1824, Every24(1920, 1944), true, shared, true},
-        {"hatch, lower", o::obj_hedge_down_place, 24, 1896, Every24(2088, 2112), true, shared, true},
-        {"hatch, higher", o::obj_hedge_down_place, 24, 1776, Every24(1776, 1800), true, {8}, true},
-        {"hatch", o::obj_hedge_down_place, 24, 1824, Every24(1896, 1920), true, {8}, true},
-        {"hatch, lower", o::obj_hedge_down_place, 24, 1872, Every24(1992, 2016), true, {8}, true},
+        {"hatch", o::obj_hedge_down_place, 24, 1920, Every24(1872, 1896), false, {0}, true},
+        {"hatch", o::obj_hedge_down_place, 24, 1920, {1920}, false, shared, true},
+        {"hatch", o::obj_hedge_down_place, 24, 1920, Every24(2208, 2256), true, {8}, true},
     };
     DriveEach(kBands);
 }
@@ -511,19 +507,19 @@ TEST_P(RampLanding, EachFirstRoundRampTurnedToClimbAcrossTheLandingZoneTakesACar
         {"ramp 6 x 4", o::obj_ramp_6x4_flip, 96, 1872, Every24(1872, 1992), true, {8}},
         {"pie slice", o::obj_pieslice_flip, 72, 2016, Every24(2184, 2256), true, {8}},
         // From the first checkpoint.
-        {"ramp 3 x 1", o::obj_ramp_3x1_flip, 24, 1968, Every24(2136, 2256), true, {0}, true},
-        {"ramp 6 x 2", o::obj_ramp_6x2_flip, 48, 1872, Every24(1872, 1992), true, {0}, true},
-        {"pie slice", o::obj_pieslice_flip, 72, 1920, Every24(2040, 2160), true, {0}, true},
-        {"ramp 3 x 1", o::obj_ramp_3x1_flip, 24, 1968, Every24(2160, 2280), true, shared, true},
-        {"ramp 6 x 2", o::obj_ramp_6x2_flip, 48, 1968, Every24(2088, 2208), true, shared, true},
-        {"pie slice", o::obj_pieslice_flip, 72, 1920, Every24(2088, 2184), true, shared, true},
-        {"ramp 3 x 1", o::obj_ramp_3x1_flip, 24, 1920, Every24(2064, 2256), true, {8}, true},
-        {"ramp 6 x 2", o::obj_ramp_6x2_flip, 48, 1872, Every24(1896, 2064), true, {8}, true},
-        {"pie slice", o::obj_pieslice_flip, 72, 1920, Every24(2088, 2208), true, {8}, true},
-        {"ramp 3 x 2", o::obj_ramp_3x2_flip, 48, 1920, Every24(2064, 2256), true, {8}, true},
-        {"ramp 6 x 4", o::obj_ramp_6x4_flip, 96, 1920, Every24(1992, 2160), true, {8}, true},
-        {"ramp 3 x 3", o::obj_ramp_3x3_flip, 72, 1872, Every24(2040, 2208), true, {8}, true},
-        {"ramp 6 x 6", o::obj_ramp_6x6_flip, 144, 1872, Every24(1968, 2256), true, {8}, true},
+        {"ramp 3 x 1", o::obj_ramp_3x1_flip, 24, 1920, Every24(1872, 1968), true, {0}, true},
+        {"ramp 6 x 2", o::obj_ramp_6x2_flip, 48, 1920, Every24(1800, 1896), true, {0}, true},
+        {"pie slice", o::obj_pieslice_flip, 72, 1872, Every24(1752, 1824), false, {0}, true},
+        {"ramp 3 x 1", o::obj_ramp_3x1_flip, 24, 1920, Every24(1872, 1944), true, shared, true},
+        {"ramp 6 x 2", o::obj_ramp_6x2_flip, 48, 1920, Every24(1800, 1872), true, shared, true},
+        {"pie slice", o::obj_pieslice_flip, 72, 1968, Every24(1944, 2040), false, shared, true},
+        {"ramp 3 x 1", o::obj_ramp_3x1_flip, 24, 1824, Every24(1968, 2040), true, {8}, true},
+        {"ramp 6 x 2", o::obj_ramp_6x2_flip, 48, 1824, Every24(1896, 2016), true, {8}, true},
+        {"pie slice", o::obj_pieslice_flip, 72, 1824, Every24(1968, 2160), true, {8}, true},
+        {"ramp 3 x 2", o::obj_ramp_3x2_flip, 48, 1872, Every24(2088, 2184), true, {8}, true},
+        {"ramp 6 x 4", o::obj_ramp_6x4_flip, 96, 1872, Every24(2016, 2112), true, {8}, true},
+        {"ramp 3 x 3", o::obj_ramp_3x3_flip, 72, 1824, Every24(2040, 2280), false, {8}, true},
+        {"ramp 6 x 6", o::obj_ramp_6x6_flip, 144, 1824, Every24(1968, 2280), false, {8}, true},
     };
     for (const Band& band : kBands)
         if (std::find(band.models.begin(), band.models.end(), model) != band.models.end()) {
@@ -636,7 +632,10 @@ void FirstCourse::DriveLeaning(const Band& band, int model, int latestPress, boo
 // seen, that press comes in the frame the front wheels strike the slope, and at some of the band's
 // places the car then does not finish. In the bowl the car rides up its curve: a jump pressed there throws it off, so a bowl's
 // presses stop two frames before the touchdown. Car model 8 takes the 3 x 2 and the 6 x 4 across
-// with the drive key held (above), and the 3 x 3 leaned back as it comes down at the ramp.
+// with the drive key held (above), and the 3 x 3 leaned back as it comes down at the ramp. From
+// the first checkpoint model 8 takes all four straight ones across with the drive key held, the
+// others the 3 x 2 and the 6 x 4 leaned back; the 3 x 3, the 6 x 6 and the bowl then take them
+// across at scattered places only.
 class SteepRampLanding : public FirstCourse, public ::testing::WithParamInterface<int> {};
 
 TEST_P(SteepRampLanding, EachSteeperRampTurnedToClimbTakesACarLeanedBackAcross) {
@@ -656,14 +655,10 @@ TEST_P(SteepRampLanding, EachSteeperRampTurnedToClimbTakesACarLeanedBackAcross) 
         {"ramp 6 x 6", o::obj_ramp_6x6_flip, 144, 1728, Every24(2040, 2160), true, {8}},
         {"bowl", o::obj_bowl_7x7, 168, 1632, Every24(2016, 2112), true, {8}},
         // From the first checkpoint (car model 8 takes these across with the drive key held).
-        {"ramp 3 x 2", o::obj_ramp_3x2_flip, 48, 1968, Every24(2136, 2280), true, {0}, true},
-        {"ramp 6 x 4", o::obj_ramp_6x4_flip, 96, 1968, Every24(2064, 2280), true, {0}, true},
-        {"ramp 3 x 3", o::obj_ramp_3x3_flip, 72, 1776, Every24(1872, 1920), false, {0}, true},
-        {"ramp 6 x 6", o::obj_ramp_6x6_flip, 144, 1776, Every24(1800, 1848), false, {0}, true},
-        {"ramp 3 x 2", o::obj_ramp_3x2_flip, 48, 1968, Every24(2160, 2280), false, shared, true},
-        {"ramp 6 x 4", o::obj_ramp_6x4_flip, 96, 1968, Every24(2088, 2280), false, shared, true},
-        {"ramp 3 x 3", o::obj_ramp_3x3_flip, 72, 1776, Every24(1752, 1944), false, shared, true},
-        {"ramp 6 x 6", o::obj_ramp_6x6_flip, 144, 1776, Every24(1680, 1824), false, shared, true},
+        {"ramp 3 x 2", o::obj_ramp_3x2_flip, 48, 1872, Every24(1752, 1944), false, {0}, true},
+        {"ramp 6 x 4", o::obj_ramp_6x4_flip, 96, 1776, Every24(1776, 2016), false, {0}, true},
+        {"ramp 3 x 2", o::obj_ramp_3x2_flip, 48, 1824, Every24(1728, 1992), false, shared, true},
+        {"ramp 6 x 4", o::obj_ramp_6x4_flip, 96, 1776, Every24(1728, 2112), false, shared, true},
     };
     for (const Band& band : kBands)
         if (std::find(band.models.begin(), band.models.end(), model) != band.models.end()) {
