@@ -634,8 +634,8 @@ void FirstCourse::DriveLeaning(const Band& band, int model, int latestPress, boo
 // presses stop two frames before the touchdown. Car model 8 takes the 3 x 2 and the 6 x 4 across
 // with the drive key held (above), and the 3 x 3 leaned back as it comes down at the ramp. From
 // the first checkpoint model 8 takes all four straight ones across with the drive key held, the
-// others the 3 x 2 and the 6 x 4 leaned back; the 3 x 3, the 6 x 6 and the bowl then take them
-// across at scattered places only.
+// others the 3 x 2 and the 6 x 4 leaned back; the 3 x 3 and the 6 x 6 then take the others across
+// at scattered places only, and the bowl every model.
 class SteepRampLanding : public FirstCourse, public ::testing::WithParamInterface<int> {};
 
 TEST_P(SteepRampLanding, EachSteeperRampTurnedToClimbTakesACarLeanedBackAcross) {
