@@ -170,11 +170,12 @@ protected:
             if (model != 8) models.push_back(model);
         return models;
     }
-    // DriveAcross for each band, each model it names.
+    // DriveAcross for each band, each model it names, or car model `only` alone where it names it.
     template <size_t N>
-    void DriveEach(const Band (&bands)[N]) {
+    void DriveEach(const Band (&bands)[N], int only = -1) {
         for (const Band& band : bands)
             for (int model : band.models) {
+                if (only >= 0 && model != only) continue;
                 DriveAcross(band, model);
                 if (HasFatalFailure()) return;
             }
@@ -193,6 +194,16 @@ protected:
     // each of its frames, and with the jump pressed once at each frame from six before the
     // touchdown to `latestPress` after it; each drive finishes over the second checkpoint.
     void DriveLeaning(const Band& band, int model, int latestPress, bool before = false);
+
+private:
+    // At each place of the band, from the band's start: the part laid, car `model` driven over it
+    // with the drive key held to find its touchdown, then `drives`(lay, touchdown, that drive).
+    template <class Drives>
+    void AtEachPlace(const Band& band, int model, Drives drives);
+    static void ExpectAcross(const Drive& run, const std::string& how) {
+        EXPECT_TRUE(run.finished) << how << "; the car ends at x " << run.x << ", y " << run.y;
+        EXPECT_EQ(run.checkpoints, (std::vector<double>{0, 1, 2})) << how;
+    }
 };
 
 // The bridge that build rounds lay across the gulf in the tests of other things.
@@ -331,12 +342,15 @@ private:
     int frame_ = -1, thrown_ = -1;
 };
 
-void FirstCourse::DriveAcross(const Band& band, int model) {
+template <class Drives>
+void FirstCourse::AtEachPlace(const Band& band, int model, Drives drives) {
     fromCheckpoint = band.fromCheckpoint;
     for (double x : band.xs) {
         SCOPED_TRACE("car model " + std::to_string(model) + ", " + band.name + " at x " + std::to_string((int)x) +
                      ", its top at y " + std::to_string((int)band.top) + (band.fromCheckpoint ? ", from the checkpoint" : ""));
-        auto lay = [&] { b::instance_create_layer(x, band.top + band.halfHeight, "instances", band.object); };
+        const std::function<void()> lay = [&] {
+            b::instance_create_layer(x, band.top + band.halfHeight, "instances", band.object);
+        };
         Touchdown touchdown;
         Drive plain = DriveCourse(
             model,
@@ -347,11 +361,17 @@ void FirstCourse::DriveAcross(const Band& band, int model) {
             30 * 30, lay);
         if (HasFatalFailure()) return;
         ASSERT_GE(touchdown.Frame(), 0) << "the car comes down on the part";
-        EXPECT_TRUE(plain.finished) << "with no press; the car ends at x " << plain.x << ", y " << plain.y;
-        EXPECT_EQ(plain.checkpoints, (std::vector<double>{0, 1, 2}));
+        drives(lay, touchdown.Frame(), plain);
+        if (HasFatalFailure()) return;
+    }
+}
+
+void FirstCourse::DriveAcross(const Band& band, int model) {
+    AtEachPlace(band, model, [&](const std::function<void()>& lay, int down, const Drive& plain) {
+        ExpectAcross(plain, "with no press");
         for (int d = -6; d <= 6; ++d) {
             if (d == -2 && !band.struck) continue;
-            const int press = touchdown.Frame() + d;
+            const int press = down + d;
             Drive run = DriveCourse(
                 model,
                 [&](int frame, const Value&) {
@@ -361,11 +381,9 @@ void FirstCourse::DriveAcross(const Band& band, int model) {
                 },
                 30 * 30, lay);
             if (HasFatalFailure()) return;
-            EXPECT_TRUE(run.finished) << "the jump pressed " << d << " frames from the touchdown; the car ends at x "
-                                      << run.x << ", y " << run.y;
-            EXPECT_EQ(run.checkpoints, (std::vector<double>{0, 1, 2}));
+            ExpectAcross(run, "the jump pressed " + std::to_string(d) + " frames from the touchdown");
         }
-    }
+    });
 }
 
 // Each part a first build round's crates hold (round one's crates are platforms or ramps, of the
@@ -436,11 +454,7 @@ TEST_P(PlatformLanding, EachFirstRoundPartLaidAcrossTheLandingZoneTakesACarAcros
         {"platform 2 x 1", o::obj_platform_2x1, 24, 1920, Every24(2184, 2256), true, {8}, true},
         {"glass block", o::obj_glassblock, 48, 1920, Every24(2184, 2232), true, {8}, true},
     };
-    for (const Band& band : kBands)
-        if (std::find(band.models.begin(), band.models.end(), model) != band.models.end()) {
-            DriveAcross(band, model);
-            if (HasFatalFailure()) return;
-        }
+    DriveEach(kBands, model);
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, PlatformLanding, ::testing::Range(0, kModels));
@@ -521,11 +535,7 @@ TEST_P(RampLanding, EachFirstRoundRampTurnedToClimbAcrossTheLandingZoneTakesACar
         {"ramp 3 x 3", o::obj_ramp_3x3_flip, 72, 1824, Every24(2040, 2280), false, {8}, true},
         {"ramp 6 x 6", o::obj_ramp_6x6_flip, 144, 1824, Every24(1968, 2280), false, {8}, true},
     };
-    for (const Band& band : kBands)
-        if (std::find(band.models.begin(), band.models.end(), model) != band.models.end()) {
-            DriveAcross(band, model);
-            if (HasFatalFailure()) return;
-        }
+    DriveEach(kBands, model);
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, RampLanding, ::testing::Range(0, kModels));
@@ -574,34 +584,15 @@ private:
 };
 
 void FirstCourse::DriveLeaning(const Band& band, int model, int latestPress, bool before) {
-    fromCheckpoint = band.fromCheckpoint;
-    for (double x : band.xs) {
-        SCOPED_TRACE("car model " + std::to_string(model) + ", " + band.name + " at x " + std::to_string((int)x) +
-                     ", its top at y " + std::to_string((int)band.top) + (band.fromCheckpoint ? ", from the checkpoint" : ""));
-        auto lay = [&] { b::instance_create_layer(x, band.top + band.halfHeight, "instances", band.object); };
-        Touchdown touchdown;
-        DriveCourse(
-            model,
-            [&](int frame, const Value& car) {
-                touchdown(frame, car);
-                return Held();
-            },
-            30 * 30, lay);
-        if (HasFatalFailure()) return;
-        const int down = touchdown.Frame();
-        ASSERT_GE(down, 0) << "the car comes down on the part";
-        auto across = [&](const Drive& run, const std::string& how) {
-            EXPECT_TRUE(run.finished) << how << "; the car ends at x " << run.x << ", y " << run.y;
-            EXPECT_EQ(run.checkpoints, (std::vector<double>{0, 1, 2})) << how;
-        };
+    AtEachPlace(band, model, [&](const std::function<void()>& lay, int down, const Drive&) {
         // After the strike: begun 3 to 6 frames after it. Before the touchdown: begun 18 to 10
         // frames before it.
         for (int k = 0; k < 5; ++k) {
             if (!before && k == 4) break;
             LeanBack lean(3 + k, before ? down - 18 + 2 * k : -1);
-            across(DriveCourse(model, std::ref(lean), 30 * 30, lay),
-                   before ? "leaning back " + std::to_string(18 - 2 * k) + " frames before the touchdown"
-                          : "leaning back " + std::to_string(3 + k) + " frames after the strike");
+            ExpectAcross(DriveCourse(model, std::ref(lean), 30 * 30, lay),
+                         before ? "leaning back " + std::to_string(18 - 2 * k) + " frames before the touchdown"
+                                : "leaning back " + std::to_string(3 + k) + " frames after the strike");
             if (HasFatalFailure()) return;
         }
         for (int d = -6; d <= latestPress; ++d) {
@@ -617,9 +608,9 @@ void FirstCourse::DriveLeaning(const Band& band, int model, int latestPress, boo
                 },
                 30 * 30, lay);
             if (HasFatalFailure()) return;
-            across(run, "the jump pressed " + std::to_string(d) + " frames from the touchdown, and the lean");
+            ExpectAcross(run, "the jump pressed " + std::to_string(d) + " frames from the touchdown, and the lean");
         }
-    }
+    });
 }
 
 // Each steeper ramp of a first build round's crates laid turned to climb across the landing zone,
