@@ -11,6 +11,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <tuple>
 
 #include "core/room.h"
 #include "course_room.h"
@@ -29,7 +30,7 @@ constexpr uint32_t kDriveSeed = 57;
 constexpr int kModels = 17;
 // The gulf: its near rim (the end of the hall's floor) and its far rim (the second checkpoint's
 // face), the hall's floor's top and the far floor's top, and the bottom of the second checkpoint.
-constexpr double kRim = 1104, kFarRim = 2784, kFarRimTop = 2016, kFarRimBottom = 2112;
+constexpr double kRim = 1104, kFarRim = 2784, kFloorTop = 1632, kFarRimTop = 2016, kFarRimBottom = 2112;
 
 // The keys a player holds in one frame; a key held in one frame and not in the one before is a
 // press.
@@ -54,11 +55,15 @@ struct Drive {
 class FirstCourse : public CourseRoom {
 protected:
     // Where over its checkpoint a race starts a car that passed it: this high over the
-    // checkpoint's origin, and the first player to arrive there this far on along the course.
-    static constexpr double kCheckpointRise = 72, kFirstPlace = 180;
+    // checkpoint's origin, and by the order its player arrived there (first to fourth) this far on
+    // along the course.
+    static constexpr double kCheckpointRise = 72;
+    static constexpr double kArrivalPlace[4] = {180, 60, -60, -180};
     // Drives start at the first checkpoint, as every race after the first does for a car lost past
-    // it, rather than at the level's start.
+    // it, rather than at the level's start, where the player who came to it `arrival`-th (from 0)
+    // stands.
     bool fromCheckpoint = false;
+    int arrival = 0;
 
     // Another room stands as the match's room, so that entering the course starts no match
     // around the car, and the set-up room's start sends the party somewhere plain.
@@ -105,7 +110,7 @@ protected:
             // it was lost: over the checkpoint, from rest.
             Value checkpoint = b::instance_find(o::obj_checkpoint_1, 0);
             EXPECT_NE(checkpoint, Value(-4));
-            Join(0, Var(checkpoint, v::x).Real() + kFirstPlace, Var(checkpoint, v::y).Real() - kCheckpointRise);
+            Join(0, Var(checkpoint, v::x).Real() + kArrivalPlace[arrival], Var(checkpoint, v::y).Real() - kCheckpointRise);
         } else {
             Join(0, Var(start, v::x).Real(), Var(start, v::y).Real());
         }
@@ -159,8 +164,10 @@ protected:
         bool struck = true;      // the press in the frame the front wheels strike the part crosses too
         std::vector<int> models = {0};
         // Driven from the first checkpoint, where the race after the build round starts a car
-        // lost in the gulf (the default rules), rather than from the level's start.
+        // lost in the gulf (the default rules), rather than from the level's start; from the place
+        // of the player who arrived there `arrival`-th (from 0).
         bool fromCheckpoint = false;
+        int arrival = 0;
     };
     // Car models 1 to 7 and 9 to 16, which share one hull and one pair of wheel mounts (model 0's
     // wheels are mounted otherwise and model 8's hull is its own).
@@ -186,9 +193,9 @@ protected:
         return xs;
     }
     // Drives car `model` over the band's part at each of its places with the drive key held: the
-    // jump never pressed, then pressed once at each frame from six before the touchdown to six
-    // after; each drive finishes over the second checkpoint.
-    void DriveAcross(const Band& band, int model);
+    // jump never pressed, then pressed once at each frame from six before the touchdown to
+    // `latestPress` after it; each drive finishes over the second checkpoint.
+    void DriveAcross(const Band& band, int model, int latestPress = 6);
     // Drives car `model` over the band's ramp at each of its places, the car leaned back (LeanBack)
     // after the ramp has thrown it up, or `before` it comes down on the ramp: the lean begun at
     // each of its frames, and with the jump pressed once at each frame from six before the
@@ -318,7 +325,8 @@ TEST_F(FirstCourse, OnePartOfTheFirstBuildRoundLaidInTheGulfTakesAJumpingCarAcro
 }
 
 // The frame in which the car, out of the gate and through the air, is first seen with a wheel on
-// what lies in the gulf: a key pressed in it is read in the step after that touchdown. A car that
+// what lies in the gulf, below the hall's floor (a car that bounces up under the gate's icy lintel
+// meets it over the gulf): a key pressed in it is read in the step after that touchdown. A car that
 // strikes a ramp nose first can be thrown up off it within a step, no wheel ever seen on it: its
 // touchdown is then the frame it is first seen rising again over the gulf. -1 when it never comes
 // down there.
@@ -329,8 +337,8 @@ public:
         const double x = Value(at(car)[v::x]).Real(), y = Value(at(car)[v::y]).Real();
         const bool over = x > kRim + 24 && x < kFarRim - 48;
         if (!ground && x > kRim) airborne_ = true;
-        if (frame_ < 0 && ground && airborne_ && over) frame_ = frame;
-        if (thrown_ < 0 && airborne_ && over && falling_ && y < lastY_) thrown_ = frame;
+        if (frame_ < 0 && ground && airborne_ && over && y > kFloorTop) frame_ = frame;
+        if (thrown_ < 0 && airborne_ && over && falling_ && y < lastY_ && y > kFloorTop) thrown_ = frame;
         if (airborne_) falling_ = y > lastY_;
         lastY_ = y;
     }
@@ -345,9 +353,11 @@ private:
 template <class Drives>
 void FirstCourse::AtEachPlace(const Band& band, int model, Drives drives) {
     fromCheckpoint = band.fromCheckpoint;
+    arrival = band.arrival;
     for (double x : band.xs) {
         SCOPED_TRACE("car model " + std::to_string(model) + ", " + band.name + " at x " + std::to_string((int)x) +
-                     ", its top at y " + std::to_string((int)band.top) + (band.fromCheckpoint ? ", from the checkpoint" : ""));
+                     ", its top at y " + std::to_string((int)band.top) + (band.fromCheckpoint ? ", from the checkpoint" : "") +
+                     (band.arrival ? " by arrival " + std::to_string(band.arrival + 1) : ""));
         const std::function<void()> lay = [&] {
             b::instance_create_layer(x, band.top + band.halfHeight, "instances", band.object);
         };
@@ -366,10 +376,10 @@ void FirstCourse::AtEachPlace(const Band& band, int model, Drives drives) {
     }
 }
 
-void FirstCourse::DriveAcross(const Band& band, int model) {
+void FirstCourse::DriveAcross(const Band& band, int model, int latestPress) {
     AtEachPlace(band, model, [&](const std::function<void()>& lay, int down, const Drive& plain) {
         ExpectAcross(plain, "with no press");
-        for (int d = -6; d <= 6; ++d) {
+        for (int d = -6; d <= latestPress; ++d) {
             if (d == -2 && !band.struck) continue;
             const int press = down + d;
             Drive run = DriveCourse(
@@ -663,6 +673,168 @@ TEST_P(SteepRampLanding, EachSteeperRampTurnedToClimbTakesACarLeanedBackAcross) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, SteepRampLanding, ::testing::Range(0, kModels));
+
+// Each part of a first build round laid across the landing zone, for a car started where a later
+// arrival at the first checkpoint stands: a race after the build round puts the players over their
+// last checkpoint by the order they came to it, the second 60 px on from its origin, the third
+// 60 px back and the fourth 180 px back, so that each leaves the rim faster than the first (with
+// 84 px to the rim) does, and comes down further on. Car models 0, 1 (whose hull the other
+// models but 8 share) and 8, each over its own band at each place: with the drive key held and the
+// jump as over the first arrival's bands above (the bowl's presses stop two frames before the
+// touchdown); the steeper ramps and the bowl leaned back where that takes the car across at more
+// places than the drive key alone. A band leaves out the press two frames before the touchdown
+// where it names no strike. Not every part has a band from every place: from the second place the
+// glass block takes models 0 and 8 across at two places in a row at most, the 3 x 3 models 0 and 1
+// at one and two, the 6 x 6 model 1 at two, and the hatch models 0 and 1 at two; from the third
+// the glass block model 8 at one and the hatch models 0 and 1 at two; from the fourth the bowl and
+// the hatch model 0 at two.
+class LaterArrival : public FirstCourse, public ::testing::WithParamInterface<std::tuple<int, int>> {};
+
+TEST_P(LaterArrival, EachFirstRoundPartTakesACarAcrossFromALaterArrivalsPlace) {
+    const int arrival = std::get<0>(GetParam()), model = std::get<1>(GetParam());
+    // Driven with the drive key held.
+    const Band kHeld[] = {
+        {"platform 6 x 1", o::obj_platform_6x1, 24, 1872, Every24(1848, 2040), false, {0}, true, 1},
+        {"platform 6 x 1", o::obj_platform_6x1, 24, 1920, Every24(1920, 2208), false, {1}, true, 1},
+        {"platform 6 x 1", o::obj_platform_6x1, 24, 1776, Every24(1704, 1944), true, {8}, true, 1},
+        {"platform 6 x 6", o::obj_platform_6x6, 144, 1872, Every24(1848, 2040), false, {0}, true, 1},
+        {"platform 6 x 6", o::obj_platform_6x6, 144, 1920, Every24(1920, 2208), false, {1}, true, 1},
+        {"platform 6 x 6", o::obj_platform_6x6, 144, 1776, Every24(1704, 1944), true, {8}, true, 1},
+        {"ice platform", o::obj_platform_ice, 24, 1872, Every24(1848, 2040), false, {0}, true, 1},
+        {"ice platform", o::obj_platform_ice, 24, 1920, Every24(1920, 2208), false, {1}, true, 1},
+        {"ice platform", o::obj_platform_ice, 24, 1776, Every24(1704, 1944), true, {8}, true, 1},
+        {"platform 3 x 1", o::obj_platform_3x1, 24, 1824, Every24(1752, 1848), false, {0}, true, 1},
+        {"platform 3 x 1", o::obj_platform_3x1, 24, 1920, Every24(1992, 2112), false, {1}, true, 1},
+        {"platform 3 x 1", o::obj_platform_3x1, 24, 1776, Every24(1776, 1872), true, {8}, true, 1},
+        {"platform 2 x 1", o::obj_platform_2x1, 24, 1824, Every24(1776, 1848), false, {0}, true, 1},
+        {"platform 2 x 1", o::obj_platform_2x1, 24, 1872, Every24(1920, 1992), false, {1}, true, 1},
+        {"platform 2 x 1", o::obj_platform_2x1, 24, 1776, Every24(1800, 1872), true, {8}, true, 1},
+        {"glass block", o::obj_glassblock, 48, 1824, Every24(1800, 1872), false, {1}, true, 1},
+        {"ramp 3 x 1", o::obj_ramp_3x1_flip, 24, 1920, Every24(1944, 2064), false, {0}, true, 1},
+        {"ramp 3 x 1", o::obj_ramp_3x1_flip, 24, 1968, Every24(2064, 2184), false, {1}, true, 1},
+        {"ramp 3 x 1", o::obj_ramp_3x1_flip, 24, 1872, Every24(2016, 2160), true, {8}, true, 1},
+        {"ramp 6 x 2", o::obj_ramp_6x2_flip, 48, 1920, Every24(1872, 1992), false, {0}, true, 1},
+        {"ramp 6 x 2", o::obj_ramp_6x2_flip, 48, 1968, Every24(1992, 2112), false, {1}, true, 1},
+        {"ramp 6 x 2", o::obj_ramp_6x2_flip, 48, 1824, Every24(1992, 2232), true, {8}, true, 1},
+        {"pie slice", o::obj_pieslice_flip, 72, 1920, Every24(1944, 2064), false, {0}, true, 1},
+        {"pie slice", o::obj_pieslice_flip, 72, 1872, Every24(1944, 2040), false, {1}, true, 1},
+        {"pie slice", o::obj_pieslice_flip, 72, 1968, Every24(2208, 2352), false, {8}, true, 1},
+        {"ramp 3 x 2", o::obj_ramp_3x2_flip, 48, 1968, Every24(2112, 2232), false, {0}, true, 1},
+        {"ramp 3 x 2", o::obj_ramp_3x2_flip, 48, 1872, Every24(2016, 2232), true, {8}, true, 1},
+        {"ramp 6 x 4", o::obj_ramp_6x4_flip, 96, 1968, Every24(2040, 2160), false, {0}, true, 1},
+        {"ramp 6 x 4", o::obj_ramp_6x4_flip, 96, 1968, Every24(2184, 2352), false, {1}, true, 1},
+        {"ramp 6 x 6", o::obj_ramp_6x6_flip, 144, 1872, Every24(2112, 2400), false, {8}, true, 1},
+        {"bowl", o::obj_bowl_7x7, 168, 1872, Every24(2256, 2304), false, {0}, true, 1},
+        {"bowl", o::obj_bowl_7x7, 168, 1920, Every24(1896, 1944), false, {1}, true, 1},
+        {"hatch", o::obj_hedge_down_place, 24, 1920, Every24(2136, 2184), true, {8}, true, 1},
+        {"platform 6 x 1", o::obj_platform_6x1, 24, 1824, Every24(1872, 2040), true, {0}, true, 2},
+        {"platform 6 x 1", o::obj_platform_6x1, 24, 1872, Every24(1920, 2208), false, {1}, true, 2},
+        {"platform 6 x 1", o::obj_platform_6x1, 24, 1824, Every24(1752, 1992), true, {8}, true, 2},
+        {"platform 6 x 6", o::obj_platform_6x6, 144, 1824, Every24(1872, 2040), true, {0}, true, 2},
+        {"platform 6 x 6", o::obj_platform_6x6, 144, 1872, Every24(1920, 2208), false, {1}, true, 2},
+        {"platform 6 x 6", o::obj_platform_6x6, 144, 1824, Every24(1752, 1992), true, {8}, true, 2},
+        {"ice platform", o::obj_platform_ice, 24, 1824, Every24(1872, 2040), true, {0}, true, 2},
+        {"ice platform", o::obj_platform_ice, 24, 1872, Every24(1920, 2208), false, {1}, true, 2},
+        {"ice platform", o::obj_platform_ice, 24, 1824, Every24(1752, 1992), true, {8}, true, 2},
+        {"platform 3 x 1", o::obj_platform_3x1, 24, 1872, Every24(1968, 2088), false, {0}, true, 2},
+        {"platform 3 x 1", o::obj_platform_3x1, 24, 1776, Every24(1776, 1896), true, {1}, true, 2},
+        {"platform 3 x 1", o::obj_platform_3x1, 24, 1824, Every24(1824, 1920), true, {8}, true, 2},
+        {"platform 2 x 1", o::obj_platform_2x1, 24, 1776, Every24(1752, 1824), true, {0}, true, 2},
+        {"platform 2 x 1", o::obj_platform_2x1, 24, 1776, Every24(1800, 1872), true, {1}, true, 2},
+        {"platform 2 x 1", o::obj_platform_2x1, 24, 1824, Every24(1848, 1896), true, {8}, true, 2},
+        {"glass block", o::obj_glassblock, 48, 1776, Every24(1752, 1824), true, {0}, true, 2},
+        {"glass block", o::obj_glassblock, 48, 1776, Every24(1800, 1872), true, {1}, true, 2},
+        {"ramp 3 x 1", o::obj_ramp_3x1_flip, 24, 1872, Every24(2016, 2136), true, {0}, true, 2},
+        {"ramp 3 x 1", o::obj_ramp_3x1_flip, 24, 1968, Every24(2304, 2400), true, {1}, true, 2},
+        {"ramp 3 x 1", o::obj_ramp_3x1_flip, 24, 1920, Every24(2112, 2232), true, {8}, true, 2},
+        {"ramp 6 x 2", o::obj_ramp_6x2_flip, 48, 1872, Every24(1944, 2064), true, {0}, true, 2},
+        {"ramp 6 x 2", o::obj_ramp_6x2_flip, 48, 1968, Every24(2232, 2328), true, {1}, true, 2},
+        {"ramp 6 x 2", o::obj_ramp_6x2_flip, 48, 1872, Every24(2208, 2304), true, {8}, true, 2},
+        {"pie slice", o::obj_pieslice_flip, 72, 1872, Every24(1968, 2064), true, {0}, true, 2},
+        {"pie slice", o::obj_pieslice_flip, 72, 1968, Every24(2184, 2352), false, {1}, true, 2},
+        {"pie slice", o::obj_pieslice_flip, 72, 1872, Every24(1992, 2136), true, {8}, true, 2},
+        {"ramp 3 x 3", o::obj_ramp_3x3_flip, 72, 1776, Every24(1752, 1944), false, {0}, true, 2},
+        {"ramp 3 x 3", o::obj_ramp_3x3_flip, 72, 1824, Every24(2040, 2208), true, {8}, true, 2},
+        {"ramp 6 x 6", o::obj_ramp_6x6_flip, 144, 1776, Every24(1680, 1872), false, {0}, true, 2},
+        {"ramp 6 x 6", o::obj_ramp_6x6_flip, 144, 1824, Every24(1968, 2400), true, {8}, true, 2},
+        {"bowl", o::obj_bowl_7x7, 168, 1776, Every24(2208, 2304), false, {0}, true, 2},
+        {"bowl", o::obj_bowl_7x7, 168, 1776, Every24(1680, 1752), true, {8}, true, 2},
+        {"hatch", o::obj_hedge_down_place, 24, 1872, Every24(1944, 1992), false, {8}, true, 2},
+        {"platform 6 x 1", o::obj_platform_6x1, 24, 1872, Every24(1968, 2184), false, {0}, true, 3},
+        {"platform 6 x 1", o::obj_platform_6x1, 24, 1920, Every24(2064, 2352), false, {1}, true, 3},
+        {"platform 6 x 1", o::obj_platform_6x1, 24, 1824, Every24(1968, 2232), true, {8}, true, 3},
+        {"platform 6 x 6", o::obj_platform_6x6, 144, 1872, Every24(1968, 2184), false, {0}, true, 3},
+        {"platform 6 x 6", o::obj_platform_6x6, 144, 1920, Every24(2064, 2352), false, {1}, true, 3},
+        {"platform 6 x 6", o::obj_platform_6x6, 144, 1824, Every24(1968, 2232), true, {8}, true, 3},
+        {"ice platform", o::obj_platform_ice, 24, 1872, Every24(1968, 2184), false, {0}, true, 3},
+        {"ice platform", o::obj_platform_ice, 24, 1920, Every24(2064, 2352), false, {1}, true, 3},
+        {"ice platform", o::obj_platform_ice, 24, 1872, Every24(2088, 2376), true, {8}, true, 3},
+        {"platform 3 x 1", o::obj_platform_3x1, 24, 1776, Every24(1776, 1896), true, {0}, true, 3},
+        {"platform 3 x 1", o::obj_platform_3x1, 24, 1824, Every24(1920, 2064), true, {1}, true, 3},
+        {"platform 3 x 1", o::obj_platform_3x1, 24, 1872, Every24(2160, 2304), true, {8}, true, 3},
+        {"platform 2 x 1", o::obj_platform_2x1, 24, 1776, Every24(1800, 1872), true, {0}, true, 3},
+        {"platform 2 x 1", o::obj_platform_2x1, 24, 1824, Every24(1944, 2040), true, {1}, true, 3},
+        {"platform 2 x 1", o::obj_platform_2x1, 24, 1776, Every24(1944, 2040), true, {8}, true, 3},
+        {"glass block", o::obj_glassblock, 48, 1776, Every24(1800, 1872), true, {0}, true, 3},
+        {"glass block", o::obj_glassblock, 48, 1824, Every24(1944, 2040), true, {1}, true, 3},
+        {"glass block", o::obj_glassblock, 48, 1872, Every24(2184, 2280), true, {8}, true, 3},
+        {"ramp 3 x 1", o::obj_ramp_3x1_flip, 24, 1968, Every24(2208, 2400), false, {0}, true, 3},
+        {"ramp 3 x 1", o::obj_ramp_3x1_flip, 24, 1824, Every24(1920, 2040), true, {1}, true, 3},
+        {"ramp 3 x 1", o::obj_ramp_3x1_flip, 24, 1872, Every24(2160, 2280), true, {8}, true, 3},
+        {"ramp 6 x 2", o::obj_ramp_6x2_flip, 48, 1968, Every24(2136, 2352), false, {0}, true, 3},
+        {"ramp 6 x 2", o::obj_ramp_6x2_flip, 48, 1824, Every24(1848, 1968), true, {1}, true, 3},
+        {"ramp 6 x 2", o::obj_ramp_6x2_flip, 48, 1872, Every24(2088, 2208), true, {8}, true, 3},
+        {"pie slice", o::obj_pieslice_flip, 72, 1872, Every24(2040, 2184), false, {0}, true, 3},
+        {"pie slice", o::obj_pieslice_flip, 72, 1968, Every24(2208, 2376), false, {1}, true, 3},
+        {"pie slice", o::obj_pieslice_flip, 72, 1872, Every24(2160, 2376), true, {8}, true, 3},
+        {"ramp 3 x 2", o::obj_ramp_3x2_flip, 48, 1872, Every24(2160, 2304), true, {8}, true, 3},
+        {"ramp 6 x 4", o::obj_ramp_6x4_flip, 96, 1872, Every24(2088, 2232), true, {8}, true, 3},
+        {"ramp 3 x 3", o::obj_ramp_3x3_flip, 72, 1872, Every24(2232, 2376), true, {8}, true, 3},
+        {"bowl", o::obj_bowl_7x7, 168, 1920, Every24(2040, 2088), false, {1}, true, 3},
+        {"bowl", o::obj_bowl_7x7, 168, 1776, Every24(1800, 1872), true, {8}, true, 3},
+        {"hatch", o::obj_hedge_down_place, 24, 1920, Every24(2160, 2232), false, {1}, true, 3},
+        {"hatch", o::obj_hedge_down_place, 24, 1776, Every24(1944, 2016), true, {8}, true, 3},
+    };
+    // Leaned back after the ramp has thrown the car up.
+    const Band kLeaned[] = {
+        {"ramp 3 x 2", o::obj_ramp_3x2_flip, 48, 1968, Every24(2136, 2304), false, {1}, true, 1},
+        {"ramp 6 x 4", o::obj_ramp_6x4_flip, 96, 1920, Every24(2064, 2352), true, {8}, true, 1},
+        {"ramp 3 x 3", o::obj_ramp_3x3_flip, 72, 1872, Every24(2184, 2376), false, {8}, true, 1},
+        {"ramp 6 x 6", o::obj_ramp_6x6_flip, 144, 1824, Every24(2328, 2400), false, {0}, true, 1},
+        {"bowl", o::obj_bowl_7x7, 168, 1920, Every24(2112, 2184), true, {8}, true, 1},
+        {"ramp 3 x 2", o::obj_ramp_3x2_flip, 48, 1776, Every24(1800, 2088), false, {0}, true, 2},
+        {"ramp 3 x 2", o::obj_ramp_3x2_flip, 48, 1920, Every24(2112, 2400), false, {1}, true, 2},
+        {"ramp 3 x 2", o::obj_ramp_3x2_flip, 48, 1872, Every24(1920, 2064), true, {8}, true, 2},
+        {"ramp 6 x 4", o::obj_ramp_6x4_flip, 96, 1776, Every24(1728, 2112), false, {0}, true, 2},
+        {"ramp 6 x 4", o::obj_ramp_6x4_flip, 96, 1920, Every24(2040, 2400), false, {1}, true, 2},
+        {"ramp 6 x 4", o::obj_ramp_6x4_flip, 96, 1872, Every24(1848, 1992), true, {8}, true, 2},
+        {"ramp 3 x 3", o::obj_ramp_3x3_flip, 72, 1776, Every24(1800, 2040), false, {1}, true, 2},
+        {"ramp 6 x 6", o::obj_ramp_6x6_flip, 144, 1776, Every24(1728, 1968), false, {1}, true, 2},
+        {"bowl", o::obj_bowl_7x7, 168, 1776, Every24(2256, 2328), false, {1}, true, 2},
+        {"ramp 3 x 2", o::obj_ramp_3x2_flip, 48, 1872, Every24(2016, 2256), false, {0}, true, 3},
+        {"ramp 3 x 2", o::obj_ramp_3x2_flip, 48, 1872, Every24(2040, 2328), false, {1}, true, 3},
+        {"ramp 6 x 4", o::obj_ramp_6x4_flip, 96, 1920, Every24(2040, 2400), false, {0}, true, 3},
+        {"ramp 6 x 4", o::obj_ramp_6x4_flip, 96, 1872, Every24(1968, 2400), false, {1}, true, 3},
+        {"ramp 3 x 3", o::obj_ramp_3x3_flip, 72, 1776, Every24(1776, 1896), true, {0}, true, 3},
+        {"ramp 3 x 3", o::obj_ramp_3x3_flip, 72, 1824, Every24(2088, 2304), false, {1}, true, 3},
+        {"ramp 6 x 6", o::obj_ramp_6x6_flip, 144, 1776, Every24(1704, 1824), true, {0}, true, 3},
+        {"ramp 6 x 6", o::obj_ramp_6x6_flip, 144, 1776, Every24(2064, 2280), false, {1}, true, 3},
+        {"ramp 6 x 6", o::obj_ramp_6x6_flip, 144, 1824, Every24(2232, 2400), false, {8}, true, 3},
+    };
+    for (const Band& band : kHeld)
+        if (band.arrival == arrival && band.models[0] == model) {
+            DriveAcross(band, model, std::string(band.name) == "bowl" ? -2 : 6);
+            if (HasFatalFailure()) return;
+        }
+    for (const Band& band : kLeaned)
+        if (band.arrival == arrival && band.models[0] == model) {
+            DriveLeaning(band, model, std::string(band.name) == "bowl" ? -2 : 6);
+            if (HasFatalFailure()) return;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Arrivals, LaterArrival, ::testing::Combine(::testing::Values(1, 2, 3), ::testing::Values(0, 1, 8)));
+
 
 // The ways a player drives at the gulf, for each car model: the jump pressed at every frame of the
 // run to the rim and past it; pressed every 2nd to 20th frame, in each phase; a hop to gather speed
