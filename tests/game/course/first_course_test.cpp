@@ -6,7 +6,8 @@
 // no way of driving a car takes it across, while one part of the first build round laid in the
 // gulf, a stepping stone the car lands on and runs off, does.
 // The course is entered without the start funnel (as the take-turns race starts it), the hall's
-// roof then the only thing over the start.
+// roof then the only thing over the start, but where a drive drops the car through the funnel as
+// an all-together race starts it.
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -64,6 +65,11 @@ protected:
     // stands.
     bool fromCheckpoint = false;
     int arrival = 0;
+    // Drives from the level's start start as an all-together race starts them: the car put this
+    // high over the start at its player's place along it (kArrivalPlace[arrival]), over the start
+    // funnel, and let go at "GO!!" to fall through the funnel, rather than from rest on the start.
+    static constexpr double kFunnelRise = 560;
+    bool throughFunnel = false;
 
     // Another room stands as the match's room, so that entering the course starts no match
     // around the car, and the set-up room's start sends the party somewhere plain.
@@ -111,12 +117,22 @@ protected:
             Value checkpoint = b::instance_find(o::obj_checkpoint_1, 0);
             EXPECT_NE(checkpoint, Value(-4));
             Join(0, Var(checkpoint, v::x).Real() + kArrivalPlace[arrival], Var(checkpoint, v::y).Real() - kCheckpointRise);
+        } else if (throughFunnel) {
+            // The start funnel stays in the all-together race alone: made as its start makes it.
+            Value platform = b::instance_find(o::obj_platform_startpos, 0);
+            const Value mode = global[g::gamemode];
+            global[g::gamemode] = "alltogether";
+            Make(o::obj_startfunnel, Var(platform, v::x).Real(), Var(platform, v::y).Real() - 480);
+            global[g::gamemode] = mode;
+            Join(0, Var(start, v::x).Real() + kArrivalPlace[arrival], Var(start, v::y).Real() - kFunnelRise);
         } else {
             Join(0, Var(start, v::x).Real(), Var(start, v::y).Real());
         }
         global[g::mycheckpoint][0] = fromCheckpoint ? 1 : 0;
         global[g::finished][0] = 0;
-        game.Step(16);
+        // A car over the funnel is let go at once, the drive key held from "GO!!"; one put on the
+        // ground settles first.
+        game.Step(!fromCheckpoint && throughFunnel ? 1 : 16);
         const int bound[] = {Key(g::kb_key_right), Key(g::kb_key_left), Key(g::kb_key_jump), Key(g::kb_key_carreverse),
                              Key(g::kb_key_selfdestruct)};
         bool down[5] = {};
@@ -164,8 +180,9 @@ protected:
         bool struck = true;      // the press in the frame the front wheels strike the part crosses too
         std::vector<int> models = {0};
         // Driven from the first checkpoint, where the race after the build round starts a car
-        // lost in the gulf (the default rules), rather than from the level's start; from the place
-        // of the player who arrived there `arrival`-th (from 0).
+        // lost in the gulf (the default rules), or else from the level's start through the start
+        // funnel, as an all-together race starts it; from the place of the player who came
+        // `arrival`-th (from 0).
         bool fromCheckpoint = false;
         int arrival = 0;
     };
@@ -197,10 +214,10 @@ protected:
     // `latestPress` after it; each drive finishes over the second checkpoint.
     void DriveAcross(const Band& band, int model, int latestPress = 6);
     // Drives car `model` over the band's ramp at each of its places, the car leaned back (LeanBack)
-    // after the ramp has thrown it up, or `before` it comes down on the ramp: the lean begun at
-    // each of its frames, and with the jump pressed once at each frame from six before the
-    // touchdown to `latestPress` after it; each drive finishes over the second checkpoint.
-    void DriveLeaning(const Band& band, int model, int latestPress, bool before = false);
+    // after the ramp has thrown it up: the lean begun 3 to 6 frames after the strike, and with the
+    // jump pressed once at each frame from six before the touchdown to `latestPress` after it; each
+    // drive finishes over the second checkpoint.
+    void DriveLeaning(const Band& band, int model, int latestPress);
 
 private:
     // At each place of the band, from the band's start: the part laid, car `model` driven over it
@@ -353,11 +370,12 @@ private:
 template <class Drives>
 void FirstCourse::AtEachPlace(const Band& band, int model, Drives drives) {
     fromCheckpoint = band.fromCheckpoint;
+    throughFunnel = !band.fromCheckpoint;
     arrival = band.arrival;
     for (double x : band.xs) {
         SCOPED_TRACE("car model " + std::to_string(model) + ", " + band.name + " at x " + std::to_string((int)x) +
-                     ", its top at y " + std::to_string((int)band.top) + (band.fromCheckpoint ? ", from the checkpoint" : "") +
-                     (band.arrival ? " by arrival " + std::to_string(band.arrival + 1) : ""));
+                     ", its top at y " + std::to_string((int)band.top) + (band.fromCheckpoint ? ", from the checkpoint" : ", through the start funnel") +
+                     ", the place of arrival " + std::to_string(band.arrival + 1));
         const std::function<void()> lay = [&] {
             b::instance_create_layer(x, band.top + band.halfHeight, "instances", band.object);
         };
@@ -406,12 +424,12 @@ void FirstCourse::DriveAcross(const Band& band, int model, int latestPress) {
 // only a wheel on the track jumps) to six after it (a jump from the part flies further, and the
 // finish's hall drops a car flying over the second checkpoint onto it). Where a band's window
 // leaves out the frame two before the touchdown seen, the press comes in the frame the car's front
-// wheels strike the part, nose down, and throws it over its front. Every car model is driven, each
-// over its own bands: a car comes down at its own place (model 8 flies flattest, model 0 steepest;
-// the models that share model 1's hull come down alike). The fake platforms carry nothing
-// (a car drives through them); the glass block breaks under car model 8 wherever it lands on it
-// (its front strikes the block faster than a pane takes); the hatch and the ramps are driven over
-// below.
+// wheels strike the part, nose down, and throws it over its front. The car starts where a lone
+// player starts every race after the first: the first arrival's place over the first checkpoint
+// (the other places a race starts a car at are driven in EachRaceStart, below). Every car model is
+// driven, each over its own bands: a car comes down at its own place (model 8 flies flattest, model
+// 0 steepest; the models that share model 1's hull come down alike). The fake platforms carry
+// nothing (a car drives through them); the hatch and the ramps are driven over below.
 class PlatformLanding : public FirstCourse, public ::testing::WithParamInterface<int> {};
 
 TEST_P(PlatformLanding, EachFirstRoundPartLaidAcrossTheLandingZoneTakesACarAcrossWithTheJumpInAWindow) {
@@ -419,32 +437,6 @@ TEST_P(PlatformLanding, EachFirstRoundPartLaidAcrossTheLandingZoneTakesACarAcros
     const std::vector<int> shared = SharedHull();
     const Band kBands[] = {
         // The 6 x 6 and the ice platform have the 6 x 1's top (ice is slippery only to a wall jump).
-        {"platform 6 x 1", o::obj_platform_6x1, 24, 1824, Every24(1848, 1968)},
-        {"platform 6 x 1, lower", o::obj_platform_6x1, 24, 1872, Every24(1944, 2064)},
-        {"platform 6 x 1, lower", o::obj_platform_6x1, 24, 1872, Every24(1800, 1920), false},
-        {"platform 6 x 1, lowest", o::obj_platform_6x1, 24, 1920, Every24(2040, 2136)},
-        {"platform 6 x 6", o::obj_platform_6x6, 144, 1824, Every24(1872, 1920)},
-        {"ice platform", o::obj_platform_ice, 24, 1824, Every24(1872, 1920)},
-        {"platform 3 x 1", o::obj_platform_3x1, 24, 1824, Every24(1848, 1896)},
-        {"platform 3 x 1, lower", o::obj_platform_3x1, 24, 1872, Every24(1872, 1968), false},
-        {"platform 2 x 1, lower", o::obj_platform_2x1, 24, 1872, Every24(1896, 1944), false},
-        {"platform 2 x 1, lower", o::obj_platform_2x1, 24, 1872, {1968}},
-        {"glass block", o::obj_glassblock, 48, 1824, {1872}},
-        {"glass block, lower", o::obj_glassblock, 48, 1848, Every24(1896, 1920)},
-        // The car models that share model 1's hull come down at one place, two units lower.
-        {"platform 6 x 1, lower", o::obj_platform_6x1, 24, 1872, Every24(1752, 2016), true, shared},
-        {"platform 6 x 6, lower", o::obj_platform_6x6, 144, 1872, Every24(1752, 2016), true, shared},
-        {"ice platform, lower", o::obj_platform_ice, 24, 1872, Every24(1752, 2016), true, shared},
-        {"platform 3 x 1, lower", o::obj_platform_3x1, 24, 1872, Every24(1824, 1944), true, shared},
-        {"platform 2 x 1, lower", o::obj_platform_2x1, 24, 1872, Every24(1848, 1920), true, shared},
-        {"glass block, lower", o::obj_glassblock, 48, 1872, Every24(1848, 1920), true, shared},
-        {"platform 6 x 1", o::obj_platform_6x1, 24, 1824, Every24(1944, 2040), true, {8}},
-        {"platform 6 x 1, higher", o::obj_platform_6x1, 24, 1776, Every24(1728, 1824), false, {8}},
-        {"platform 3 x 1", o::obj_platform_3x1, 24, 1824, Every24(1944, 1968), true, {8}},
-        {"platform 3 x 1, higher", o::obj_platform_3x1, 24, 1776, Every24(1824, 1848), true, {8}},
-        {"platform 2 x 1", o::obj_platform_2x1, 24, 1824, Every24(1920, 1944), true, {8}},
-        // From the first checkpoint the car leaves the rim slower and level, each model comes down
-        // at its own place again.
         {"platform 6 x 1", o::obj_platform_6x1, 24, 1872, Every24(1728, 1944), false, {0}, true},
         {"platform 6 x 6", o::obj_platform_6x6, 144, 1872, Every24(1728, 1944), false, {0}, true},
         {"ice platform", o::obj_platform_ice, 24, 1872, Every24(1728, 1944), false, {0}, true},
@@ -473,19 +465,11 @@ INSTANTIATE_TEST_SUITE_P(Models, PlatformLanding, ::testing::Range(0, kModels));
 // for each car model: its door, hinged on the right of its base, swings down under a car that comes
 // down on it and drops the car into the gulf, so only where the car lands on its base (a block of
 // one unit) does the hatch carry it across, at one to three places of the placer at each height,
-// with the jump never pressed and pressed in the window around the touchdown, from the level's start
-// and from the first checkpoint.
+// with the jump never pressed and pressed in the window around the touchdown, from the first
+// arrival's place over the first checkpoint.
 TEST_F(FirstCourse, TheHatchLaidAcrossTheLandingZoneTakesACarAcrossOnItsBase) {
     const std::vector<int> shared = SharedHull();
     const Band kBands[] = {
-        {"hatch", o::obj_hedge_down_place, 24, 1848, {1896}},
-        {"hatch, lower", o::obj_hedge_down_place, 24, 1872, Every24(1920, 1944), false},
-        {"hatch, higher", o::obj_hedge_down_place, 24, 1800, Every24(1728, 1752), true, shared},
-        {"hatch", o::obj_hedge_down_place, 24, 1824, Every24(1776, 1800), false, shared},
-        {"hatch, lower", o::obj_hedge_down_place, 24, 1848, Every24(1848, 1872), false, shared},
-        {"hatch, lowest", o::obj_hedge_down_place, 24, 1872, Every24(1872, 1896), true, shared},
-        {"hatch", o::obj_hedge_down_place, 24, 1824, Every24(1872, 1920), false, {8}},
-        {"hatch, lower", o::obj_hedge_down_place, 24, 1848, {1920, 1968}, true, {8}},
         // From the first checkpoint.
         {"hatch", o::obj_hedge_down_place, 24, 1920, Every24(1872, 1896), false, {0}, true},
         {"hatch", o::obj_hedge_down_place, 24, 1920, {1920}, false, shared, true},
@@ -501,11 +485,11 @@ TEST_F(FirstCourse, TheHatchLaidAcrossTheLandingZoneTakesACarAcrossOnItsBase) {
 // place of the placer across a band. Where a band leaves out the press two frames before the
 // touchdown seen, in the frame the front wheels strike the slope, whether that press throws the car
 // over hangs on the debris the strike throws among its wheels, which another seed lays otherwise.
-// The 3 x 1 and the 6 x 2 take every car across; the 3 x 2 and the 6 x 4 take car model 8 across,
-// its flat flight meeting the slope low; the pie slice takes every car across at four places.
-// A ramp turned to fall sheds the height the car needs for the far rim and takes none across. With
-// the drive key held alone, the 3 x 3, the 6 x 6 and the bowl, and the 3 x 2 and the 6 x 4 under the
-// other models, throw a car across at scattered places only: leaned back, they take it across
+// From the first arrival's place over the first checkpoint, the 3 x 1, the 6 x 2 and the pie slice
+// take every car across; the 3 x 2, the 6 x 4, the 3 x 3 and the 6 x 6 take car model 8 across, its
+// flat flight meeting the slope low. A ramp turned to fall sheds the height the car needs for the
+// far rim and takes none across. With the drive key held alone, the 3 x 2 and the 6 x 4 throw the
+// other models across at scattered places only: leaned back, they take them across
 // (SteepRampLanding, below).
 class RampLanding : public FirstCourse, public ::testing::WithParamInterface<int> {};
 
@@ -513,24 +497,6 @@ TEST_P(RampLanding, EachFirstRoundRampTurnedToClimbAcrossTheLandingZoneTakesACar
     const int model = GetParam();
     const std::vector<int> shared = SharedHull();
     const Band kBands[] = {
-        {"ramp 3 x 1", o::obj_ramp_3x1_flip, 24, 1920, Every24(1944, 2160), false},
-        {"ramp 3 x 1, higher", o::obj_ramp_3x1_flip, 24, 1872, Every24(1872, 2064), false},
-        {"ramp 6 x 2", o::obj_ramp_6x2_flip, 48, 1920, Every24(1872, 2088), false},
-        {"ramp 6 x 2, higher", o::obj_ramp_6x2_flip, 48, 1872, Every24(1800, 2232), false},
-        {"pie slice", o::obj_pieslice_flip, 72, 1920, Every24(1968, 2040), false},
-        {"ramp 3 x 1", o::obj_ramp_3x1_flip, 24, 1920, Every24(1920, 2064), false, shared},
-        {"ramp 3 x 1, higher", o::obj_ramp_3x1_flip, 24, 1824, Every24(1728, 1944), false, shared},
-        {"ramp 6 x 2", o::obj_ramp_6x2_flip, 48, 1920, Every24(1848, 1992), false, shared},
-        {"ramp 6 x 2, higher", o::obj_ramp_6x2_flip, 48, 1824, Every24(1680, 1968), false, shared},
-        {"pie slice", o::obj_pieslice_flip, 72, 1968, Every24(1992, 2064), false, shared},
-        {"ramp 3 x 1", o::obj_ramp_3x1_flip, 24, 1824, Every24(1872, 2040), true, {8}},
-        {"ramp 3 x 1, lower", o::obj_ramp_3x1_flip, 24, 1920, Every24(2040, 2232), true, {8}},
-        {"ramp 6 x 2", o::obj_ramp_6x2_flip, 48, 1824, Every24(1800, 2112), true, {8}},
-        {"ramp 6 x 2, lower", o::obj_ramp_6x2_flip, 48, 1920, Every24(1968, 2136), true, {8}},
-        {"ramp 3 x 2", o::obj_ramp_3x2_flip, 48, 1824, Every24(1848, 2136), false, {8}},
-        {"ramp 6 x 4", o::obj_ramp_6x4_flip, 96, 1872, Every24(1872, 1992), true, {8}},
-        {"pie slice", o::obj_pieslice_flip, 72, 2016, Every24(2184, 2256), true, {8}},
-        // From the first checkpoint.
         {"ramp 3 x 1", o::obj_ramp_3x1_flip, 24, 1920, Every24(1872, 1968), true, {0}, true},
         {"ramp 6 x 2", o::obj_ramp_6x2_flip, 48, 1920, Every24(1800, 1896), true, {0}, true},
         {"pie slice", o::obj_pieslice_flip, 72, 1872, Every24(1752, 1824), false, {0}, true},
@@ -568,17 +534,16 @@ private:
 };
 
 // A player leaning his car back after a steep ramp has thrown it up nose down: from `reaction`
-// frames after the strike (or, seeing it come down at the ramp, from the frame `from`) he lets the
-// drive key go and holds the back key while the car's nose is more than 10 degrees down, and drives
-// on once it has come up to within 10 degrees of level.
+// frames after the strike he lets the drive key go and holds the back key while the car's nose is
+// more than 10 degrees down, and drives on once it has come up to within 10 degrees of level.
 class LeanBack {
 public:
-    explicit LeanBack(int reaction, int from = -1) : reaction_(reaction), from_(from) {}
+    explicit LeanBack(int reaction) : reaction_(reaction) {}
     Keys operator()(int frame, const Value& car) {
         strike_(frame, car);
         Keys k;
         k.right = true;
-        const int start = from_ >= 0 ? from_ : strike_.Frame() < 0 ? -1 : strike_.Frame() + reaction_;
+        const int start = strike_.Frame() < 0 ? -1 : strike_.Frame() + reaction_;
         if (start < 0 || frame < start || done_) return k;
         if (Value(at(car)[v::phy_rotation]).Real() > kLevel) leaning_ = true;
         else if (leaning_) done_ = true;
@@ -588,27 +553,23 @@ public:
 
 private:
     static constexpr double kLevel = 10;
-    int reaction_, from_;
+    int reaction_;
     Strike strike_;
     bool leaning_ = false, done_ = false;
 };
 
-void FirstCourse::DriveLeaning(const Band& band, int model, int latestPress, bool before) {
+void FirstCourse::DriveLeaning(const Band& band, int model, int latestPress) {
     AtEachPlace(band, model, [&](const std::function<void()>& lay, int down, const Drive&) {
-        // After the strike: begun 3 to 6 frames after it. Before the touchdown: begun 18 to 10
-        // frames before it.
-        for (int k = 0; k < 5; ++k) {
-            if (!before && k == 4) break;
-            LeanBack lean(3 + k, before ? down - 18 + 2 * k : -1);
+        for (int reaction = 3; reaction <= 6; ++reaction) {
+            LeanBack lean(reaction);
             ExpectAcross(DriveCourse(model, std::ref(lean), 30 * 30, lay),
-                         before ? "leaning back " + std::to_string(18 - 2 * k) + " frames before the touchdown"
-                                : "leaning back " + std::to_string(3 + k) + " frames after the strike");
+                         "leaning back " + std::to_string(reaction) + " frames after the strike");
             if (HasFatalFailure()) return;
         }
         for (int d = -6; d <= latestPress; ++d) {
             if (d == -2 && !band.struck) continue;
             const int press = down + d;
-            LeanBack lean(4, before ? down - 14 : -1);
+            LeanBack lean(4);
             Drive run = DriveCourse(
                 model,
                 [&](int frame, const Value& car) {
@@ -631,30 +592,18 @@ void FirstCourse::DriveLeaning(const Band& band, int model, int latestPress, boo
 // before the touchdown to six after it (the lean begun 4 frames after the strike), at every place
 // of the placer across a band. Where a band leaves out the press two frames before the touchdown
 // seen, that press comes in the frame the front wheels strike the slope, and at some of the band's
-// places the car then does not finish. In the bowl the car rides up its curve: a jump pressed there throws it off, so a bowl's
-// presses stop two frames before the touchdown. Car model 8 takes the 3 x 2 and the 6 x 4 across
-// with the drive key held (above), and the 3 x 3 leaned back as it comes down at the ramp. From
-// the first checkpoint model 8 takes all four straight ones across with the drive key held, the
-// others the 3 x 2 and the 6 x 4 leaned back; the 3 x 3 and the 6 x 6 then take the others across
-// at scattered places only, and the bowl every model.
+// places the car then does not finish. In the bowl the car rides up its curve: a jump pressed
+// there throws it off, so a bowl's presses stop two frames before the touchdown. From the first
+// arrival's place over the first checkpoint, model 8 takes all four straight ones across with the
+// drive key held (above), the others the 3 x 2 and the 6 x 4 leaned back; the 3 x 3 and the 6 x 6
+// take the others across at scattered places only, and the bowl every model (the other places a
+// race starts a car at: EachRaceStart, below).
 class SteepRampLanding : public FirstCourse, public ::testing::WithParamInterface<int> {};
 
 TEST_P(SteepRampLanding, EachSteeperRampTurnedToClimbTakesACarLeanedBackAcross) {
     const int model = GetParam();
     const std::vector<int> shared = SharedHull();
     const Band kBands[] = {
-        {"ramp 3 x 2", o::obj_ramp_3x2_flip, 48, 1920, Every24(1992, 2184), false},
-        {"ramp 6 x 4", o::obj_ramp_6x4_flip, 96, 1920, Every24(1992, 2184)},
-        {"ramp 3 x 3", o::obj_ramp_3x3_flip, 72, 1824, Every24(1776, 2016)},
-        {"ramp 6 x 6", o::obj_ramp_6x6_flip, 144, 1776, Every24(1944, 2184)},
-        {"bowl", o::obj_bowl_7x7, 168, 1728, Every24(2136, 2184)},
-        {"ramp 3 x 2", o::obj_ramp_3x2_flip, 48, 1872, Every24(1824, 2064), false, shared},
-        {"ramp 6 x 4", o::obj_ramp_6x4_flip, 96, 1824, Every24(1776, 2064), false, shared},
-        {"ramp 3 x 3", o::obj_ramp_3x3_flip, 72, 1824, Every24(1776, 1992), true, shared},
-        {"ramp 6 x 6", o::obj_ramp_6x6_flip, 144, 1872, Every24(1776, 1920), true, shared},
-        {"bowl", o::obj_bowl_7x7, 168, 1680, Every24(2016, 2112), false, shared},
-        {"ramp 6 x 6", o::obj_ramp_6x6_flip, 144, 1728, Every24(2040, 2160), true, {8}},
-        {"bowl", o::obj_bowl_7x7, 168, 1632, Every24(2016, 2112), true, {8}},
         // From the first checkpoint (car model 8 takes these across with the drive key held).
         {"ramp 3 x 2", o::obj_ramp_3x2_flip, 48, 1872, Every24(1752, 1944), false, {0}, true},
         {"ramp 6 x 4", o::obj_ramp_6x4_flip, 96, 1776, Every24(1776, 2016), false, {0}, true},
@@ -666,34 +615,168 @@ TEST_P(SteepRampLanding, EachSteeperRampTurnedToClimbTakesACarLeanedBackAcross) 
             DriveLeaning(band, model, std::string(band.name) == "bowl" ? -2 : 6);
             if (HasFatalFailure()) return;
         }
-    // Car model 8 comes down at the 3 x 3 flattest and fastest: leaned back after the strike it
-    // crosses at scattered places only, leaned back as it comes down at the ramp, across a band.
-    if (model == 8)
-        DriveLeaning({"ramp 3 x 3", o::obj_ramp_3x3_flip, 72, 1872, Every24(2160, 2328), true, {8}}, model, 6, true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, SteepRampLanding, ::testing::Range(0, kModels));
 
-// Each part of a first build round laid across the landing zone, for a car started where a later
-// arrival at the first checkpoint stands: a race after the build round puts the players over their
-// last checkpoint by the order they came to it, the second 60 px on from its origin, the third
-// 60 px back and the fourth 180 px back, so that each leaves the rim faster than the first (with
-// 84 px to the rim) does, and comes down further on. Car models 0, 1 (whose hull the other
-// models but 8 share) and 8, each over its own band at each place: with the drive key held and the
-// jump as over the first arrival's bands above (the bowl's presses stop two frames before the
-// touchdown); the steeper ramps and the bowl leaned back where that takes the car across at more
-// places than the drive key alone. A band leaves out the press two frames before the touchdown
-// where it names no strike. Not every part has a band from every place: from the second place the
-// glass block takes models 0 and 8 across at two places in a row at most, the 3 x 3 models 0 and 1
-// at one and two, the 6 x 6 model 1 at two, and the hatch models 0 and 1 at two; from the third
-// the glass block model 8 at one and the hatch models 0 and 1 at two; from the fourth the bowl and
-// the hatch model 0 at two.
-class LaterArrival : public FirstCourse, public ::testing::WithParamInterface<std::tuple<int, int>> {};
+// Each part of a first build round laid across the landing zone, for a car started wherever a race
+// starts one. A race after the build round puts each player over his last checkpoint by the order
+// the players came to it: the first 180 px on from its origin (84 px before the rim; above), the
+// second 60 px on, the third 60 px back and the fourth 180 px back, so that each leaves the rim
+// faster than the one before and comes down further on. A race from the level's start (the first,
+// and every race where the rules send a lost car back) drops the cars into the start funnel from
+// 560 px over the start, at the same four places along it, and lets them go at "GO!!": out of the
+// funnel's opening the car leaves the rim near its top speed on the ground or, bounced, near the
+// air push's, nose down less, and comes down between x 1,800 and 2,300. Car models 0, 1 (whose hull the
+// other models but 8 share) and 8, each over its own band at each place: with the drive key held
+// and the jump as over the bands above (the bowl's presses stop two frames before the touchdown);
+// the steeper ramps and the bowl leaned back where that takes the car across at more places than
+// the drive key alone. A band leaves out the press two frames before the touchdown where it names
+// no strike. Not every part has a band from every place (fewer than three places in a row):
+//   - through the funnel, from the first place the glass block under model 8, the bowl under 0
+//     and 8 and the hatch under 0; from the second the glass block under 8 and the hatch under 0
+//     and 1; from the third the 3 x 2 and the 6 x 4 under 1, the bowl under 0 and 1 and the hatch
+//     under 1; from the fourth the 3 x 1, the 2 x 1 and the glass block under 1, the glass block
+//     under 8 and the hatch under every model;
+//   - from the checkpoint, from the second place the glass block under 0 and 8, the 3 x 3 under 0
+//     and 1, the 6 x 6 under 1 and the hatch under 0 and 1; from the third the glass block under 8
+//     and the hatch under 0 and 1; from the fourth the bowl and the hatch under 0.
+struct RaceStart {
+    bool checkpoint;
+    int arrival, model;
+};
 
-TEST_P(LaterArrival, EachFirstRoundPartTakesACarAcrossFromALaterArrivalsPlace) {
-    const int arrival = std::get<0>(GetParam()), model = std::get<1>(GetParam());
+class EachRaceStart : public FirstCourse, public ::testing::WithParamInterface<RaceStart> {};
+
+TEST_P(EachRaceStart, EachFirstRoundPartTakesACarAcrossFromEachPlaceARaceStartsItAt) {
+    const RaceStart start = GetParam();
     // Driven with the drive key held.
     const Band kHeld[] = {
+        {"platform 6 x 1", o::obj_platform_6x1, 24, 1920, Every24(1872, 2160), true, {0}, false, 0},
+        {"platform 6 x 1", o::obj_platform_6x1, 24, 1824, Every24(1944, 2208), true, {1}, false, 0},
+        {"platform 6 x 1", o::obj_platform_6x1, 24, 1776, Every24(1824, 2088), true, {8}, false, 0},
+        {"platform 6 x 6", o::obj_platform_6x6, 144, 1920, Every24(1872, 2160), true, {0}, false, 0},
+        {"platform 6 x 6", o::obj_platform_6x6, 144, 1824, Every24(1944, 2208), true, {1}, false, 0},
+        {"platform 6 x 6", o::obj_platform_6x6, 144, 1776, Every24(1824, 2088), true, {8}, false, 0},
+        {"ice platform", o::obj_platform_ice, 24, 1920, Every24(1872, 2160), true, {0}, false, 0},
+        {"ice platform", o::obj_platform_ice, 24, 1824, Every24(1944, 2208), true, {1}, false, 0},
+        {"ice platform", o::obj_platform_ice, 24, 1776, Every24(1824, 2088), true, {8}, false, 0},
+        {"platform 3 x 1", o::obj_platform_3x1, 24, 1872, Every24(1848, 1968), true, {0}, false, 0},
+        {"platform 3 x 1", o::obj_platform_3x1, 24, 1872, Every24(2112, 2256), true, {1}, false, 0},
+        {"platform 3 x 1", o::obj_platform_3x1, 24, 1872, Every24(2112, 2232), true, {8}, false, 0},
+        {"platform 2 x 1", o::obj_platform_2x1, 24, 1872, Every24(1872, 1944), true, {0}, false, 0},
+        {"platform 2 x 1", o::obj_platform_2x1, 24, 1824, Every24(2040, 2112), true, {1}, false, 0},
+        {"platform 2 x 1", o::obj_platform_2x1, 24, 1872, Every24(2136, 2208), true, {8}, false, 0},
+        {"glass block", o::obj_glassblock, 48, 1872, Every24(1872, 1944), true, {0}, false, 0},
+        {"glass block", o::obj_glassblock, 48, 1824, Every24(2040, 2136), true, {1}, false, 0},
+        {"ramp 3 x 1", o::obj_ramp_3x1_flip, 24, 1824, Every24(1752, 1968), false, {0}, false, 0},
+        {"ramp 3 x 1", o::obj_ramp_3x1_flip, 24, 1872, Every24(2184, 2328), false, {1}, false, 0},
+        {"ramp 3 x 1", o::obj_ramp_3x1_flip, 24, 1824, Every24(2016, 2232), true, {8}, false, 0},
+        {"ramp 6 x 2", o::obj_ramp_6x2_flip, 48, 1824, Every24(1680, 1992), false, {0}, false, 0},
+        {"ramp 6 x 2", o::obj_ramp_6x2_flip, 48, 1968, Every24(2232, 2376), true, {1}, false, 0},
+        {"ramp 6 x 2", o::obj_ramp_6x2_flip, 48, 1872, Every24(2040, 2352), true, {8}, false, 0},
+        {"pie slice", o::obj_pieslice_flip, 72, 1824, Every24(1752, 1848), false, {0}, false, 0},
+        {"pie slice", o::obj_pieslice_flip, 72, 1824, Every24(2016, 2184), false, {1}, false, 0},
+        {"pie slice", o::obj_pieslice_flip, 72, 1872, Every24(2112, 2304), true, {8}, false, 0},
+        {"ramp 3 x 3", o::obj_ramp_3x3_flip, 72, 1824, Every24(2160, 2256), true, {8}, false, 0},
+        {"ramp 6 x 6", o::obj_ramp_6x6_flip, 144, 1776, Every24(2064, 2232), true, {8}, false, 0},
+        {"bowl", o::obj_bowl_7x7, 168, 1776, Every24(1800, 1848), true, {1}, false, 0},
+        {"hatch", o::obj_hedge_down_place, 24, 1968, Every24(2328, 2376), false, {1}, false, 0},
+        {"hatch", o::obj_hedge_down_place, 24, 1968, Every24(2304, 2352), false, {8}, false, 0},
+        {"platform 6 x 1", o::obj_platform_6x1, 24, 1872, Every24(1968, 2232), true, {0}, false, 1},
+        {"platform 6 x 1", o::obj_platform_6x1, 24, 1968, Every24(2136, 2400), true, {1}, false, 1},
+        {"platform 6 x 1", o::obj_platform_6x1, 24, 1872, Every24(2064, 2352), true, {8}, false, 1},
+        {"platform 6 x 6", o::obj_platform_6x6, 144, 1872, Every24(1968, 2232), true, {0}, false, 1},
+        {"platform 6 x 6", o::obj_platform_6x6, 144, 1968, Every24(2136, 2400), true, {1}, false, 1},
+        {"platform 6 x 6", o::obj_platform_6x6, 144, 1872, Every24(2064, 2352), true, {8}, false, 1},
+        {"ice platform", o::obj_platform_ice, 24, 1872, Every24(1968, 2232), true, {0}, false, 1},
+        {"ice platform", o::obj_platform_ice, 24, 1968, Every24(2136, 2400), true, {1}, false, 1},
+        {"ice platform", o::obj_platform_ice, 24, 1824, Every24(1944, 2232), true, {8}, false, 1},
+        {"platform 3 x 1", o::obj_platform_3x1, 24, 1824, Every24(1944, 2064), true, {0}, false, 1},
+        {"platform 3 x 1", o::obj_platform_3x1, 24, 1968, Every24(2208, 2328), true, {1}, false, 1},
+        {"platform 3 x 1", o::obj_platform_3x1, 24, 1920, Every24(2232, 2376), true, {8}, false, 1},
+        {"platform 2 x 1", o::obj_platform_2x1, 24, 1824, Every24(1968, 2040), true, {0}, false, 1},
+        {"platform 2 x 1", o::obj_platform_2x1, 24, 1968, Every24(2232, 2304), true, {1}, false, 1},
+        {"platform 2 x 1", o::obj_platform_2x1, 24, 1776, Every24(1920, 1992), true, {8}, false, 1},
+        {"glass block", o::obj_glassblock, 48, 1824, Every24(1968, 2040), true, {0}, false, 1},
+        {"glass block", o::obj_glassblock, 48, 1824, Every24(1944, 2016), false, {1}, false, 1},
+        {"ramp 3 x 1", o::obj_ramp_3x1_flip, 24, 1872, Every24(2040, 2256), false, {0}, false, 1},
+        {"ramp 3 x 1", o::obj_ramp_3x1_flip, 24, 1824, Every24(1920, 2136), false, {1}, false, 1},
+        {"ramp 3 x 1", o::obj_ramp_3x1_flip, 24, 1824, Every24(1992, 2112), true, {8}, false, 1},
+        {"ramp 6 x 2", o::obj_ramp_6x2_flip, 48, 1872, Every24(1968, 2400), false, {0}, false, 1},
+        {"ramp 6 x 2", o::obj_ramp_6x2_flip, 48, 1872, Every24(2112, 2400), false, {1}, false, 1},
+        {"ramp 6 x 2", o::obj_ramp_6x2_flip, 48, 1824, Every24(1920, 2040), true, {8}, false, 1},
+        {"pie slice", o::obj_pieslice_flip, 72, 1776, Every24(1824, 2016), false, {0}, false, 1},
+        {"pie slice", o::obj_pieslice_flip, 72, 1920, Every24(2112, 2208), true, {1}, false, 1},
+        {"pie slice", o::obj_pieslice_flip, 72, 1872, Every24(2160, 2352), true, {8}, false, 1},
+        {"ramp 3 x 2", o::obj_ramp_3x2_flip, 48, 1872, Every24(2088, 2208), false, {0}, false, 1},
+        {"ramp 3 x 2", o::obj_ramp_3x2_flip, 48, 1824, Every24(2040, 2232), false, {1}, false, 1},
+        {"ramp 3 x 2", o::obj_ramp_3x2_flip, 48, 1872, Every24(2136, 2304), true, {8}, false, 1},
+        {"ramp 6 x 4", o::obj_ramp_6x4_flip, 96, 1776, Every24(2160, 2280), false, {0}, false, 1},
+        {"ramp 6 x 4", o::obj_ramp_6x4_flip, 96, 1824, Every24(1968, 2328), false, {1}, false, 1},
+        {"ramp 3 x 3", o::obj_ramp_3x3_flip, 72, 1824, Every24(2184, 2400), false, {8}, false, 1},
+        {"ramp 6 x 6", o::obj_ramp_6x6_flip, 144, 1824, Every24(2112, 2400), false, {8}, false, 1},
+        {"bowl", o::obj_bowl_7x7, 168, 1824, Every24(1920, 1968), true, {8}, false, 1},
+        {"hatch", o::obj_hedge_down_place, 24, 1824, Every24(2040, 2112), true, {8}, false, 1},
+        {"platform 6 x 1", o::obj_platform_6x1, 24, 1824, Every24(1920, 2160), true, {0}, false, 2},
+        {"platform 6 x 1", o::obj_platform_6x1, 24, 1872, Every24(1752, 2016), true, {1}, false, 2},
+        {"platform 6 x 1", o::obj_platform_6x1, 24, 1776, Every24(1896, 2160), true, {8}, false, 2},
+        {"platform 6 x 6", o::obj_platform_6x6, 144, 1824, Every24(1920, 2160), true, {0}, false, 2},
+        {"platform 6 x 6", o::obj_platform_6x6, 144, 1872, Every24(1752, 2016), true, {1}, false, 2},
+        {"platform 6 x 6", o::obj_platform_6x6, 144, 1776, Every24(1896, 2160), true, {8}, false, 2},
+        {"ice platform", o::obj_platform_ice, 24, 1824, Every24(1920, 2160), true, {0}, false, 2},
+        {"ice platform", o::obj_platform_ice, 24, 1872, Every24(1752, 2016), true, {1}, false, 2},
+        {"ice platform", o::obj_platform_ice, 24, 1776, Every24(1896, 2160), true, {8}, false, 2},
+        {"platform 3 x 1", o::obj_platform_3x1, 24, 1872, Every24(2088, 2232), false, {0}, false, 2},
+        {"platform 3 x 1", o::obj_platform_3x1, 24, 1872, Every24(1824, 1944), true, {1}, false, 2},
+        {"platform 3 x 1", o::obj_platform_3x1, 24, 1824, Every24(2112, 2280), true, {8}, false, 2},
+        {"platform 2 x 1", o::obj_platform_2x1, 24, 1872, Every24(2112, 2208), false, {0}, false, 2},
+        {"platform 2 x 1", o::obj_platform_2x1, 24, 1872, Every24(1848, 1920), true, {1}, false, 2},
+        {"platform 2 x 1", o::obj_platform_2x1, 24, 1872, Every24(2256, 2352), true, {8}, false, 2},
+        {"glass block", o::obj_glassblock, 48, 1872, Every24(2112, 2208), false, {0}, false, 2},
+        {"glass block", o::obj_glassblock, 48, 1872, Every24(1848, 1920), true, {1}, false, 2},
+        {"glass block", o::obj_glassblock, 48, 1776, Every24(1992, 2088), true, {8}, false, 2},
+        {"ramp 3 x 1", o::obj_ramp_3x1_flip, 24, 1824, Every24(1968, 2232), false, {0}, false, 2},
+        {"ramp 3 x 1", o::obj_ramp_3x1_flip, 24, 1776, Every24(1680, 1800), false, {1}, false, 2},
+        {"ramp 3 x 1", o::obj_ramp_3x1_flip, 24, 1824, Every24(2088, 2256), true, {8}, false, 2},
+        {"ramp 6 x 2", o::obj_ramp_6x2_flip, 48, 1824, Every24(1896, 2088), true, {0}, false, 2},
+        {"ramp 6 x 2", o::obj_ramp_6x2_flip, 48, 1776, Every24(1776, 1872), false, {1}, false, 2},
+        {"ramp 6 x 2", o::obj_ramp_6x2_flip, 48, 1824, Every24(2016, 2136), true, {8}, false, 2},
+        {"pie slice", o::obj_pieslice_flip, 72, 1872, Every24(2088, 2232), true, {0}, false, 2},
+        {"pie slice", o::obj_pieslice_flip, 72, 1824, Every24(1728, 1824), false, {1}, false, 2},
+        {"pie slice", o::obj_pieslice_flip, 72, 1824, Every24(2088, 2376), true, {8}, false, 2},
+        {"ramp 6 x 6", o::obj_ramp_6x6_flip, 144, 1872, Every24(2160, 2400), false, {8}, false, 2},
+        {"bowl", o::obj_bowl_7x7, 168, 1824, Every24(1992, 2064), true, {8}, false, 2},
+        {"hatch", o::obj_hedge_down_place, 24, 1872, Every24(2136, 2184), true, {0}, false, 2},
+        {"hatch", o::obj_hedge_down_place, 24, 1872, Every24(2232, 2328), true, {8}, false, 2},
+        {"platform 6 x 1", o::obj_platform_6x1, 24, 1872, Every24(1848, 2064), false, {0}, false, 3},
+        {"platform 6 x 1", o::obj_platform_6x1, 24, 1824, Every24(1800, 1920), false, {1}, false, 3},
+        {"platform 6 x 1", o::obj_platform_6x1, 24, 1920, Every24(1920, 2160), false, {8}, false, 3},
+        {"platform 6 x 6", o::obj_platform_6x6, 144, 1872, Every24(1848, 2064), false, {0}, false, 3},
+        {"platform 6 x 6", o::obj_platform_6x6, 144, 1824, Every24(1800, 1920), false, {1}, false, 3},
+        {"platform 6 x 6", o::obj_platform_6x6, 144, 1920, Every24(1920, 2160), false, {8}, false, 3},
+        {"ice platform", o::obj_platform_ice, 24, 1872, Every24(1848, 2064), false, {0}, false, 3},
+        {"ice platform", o::obj_platform_ice, 24, 1824, Every24(1800, 1920), false, {1}, false, 3},
+        {"ice platform", o::obj_platform_ice, 24, 1920, Every24(1920, 2160), false, {8}, false, 3},
+        {"platform 3 x 1", o::obj_platform_3x1, 24, 1776, Every24(1680, 1776), false, {0}, false, 3},
+        {"platform 3 x 1", o::obj_platform_3x1, 24, 1920, Every24(1992, 2088), false, {8}, false, 3},
+        {"platform 2 x 1", o::obj_platform_2x1, 24, 1776, Every24(1680, 1752), false, {0}, false, 3},
+        {"platform 2 x 1", o::obj_platform_2x1, 24, 1920, Every24(2016, 2064), false, {8}, false, 3},
+        {"glass block", o::obj_glassblock, 48, 1776, Every24(1704, 1752), false, {0}, false, 3},
+        {"ramp 3 x 1", o::obj_ramp_3x1_flip, 24, 1872, Every24(1872, 2088), false, {0}, false, 3},
+        {"ramp 3 x 1", o::obj_ramp_3x1_flip, 24, 1824, Every24(1728, 1920), false, {1}, false, 3},
+        {"ramp 3 x 1", o::obj_ramp_3x1_flip, 24, 1824, Every24(1800, 1992), true, {8}, false, 3},
+        {"ramp 6 x 2", o::obj_ramp_6x2_flip, 48, 1872, Every24(1800, 2232), false, {0}, false, 3},
+        {"ramp 6 x 2", o::obj_ramp_6x2_flip, 48, 1776, Every24(1824, 1992), false, {1}, false, 3},
+        {"ramp 6 x 2", o::obj_ramp_6x2_flip, 48, 1824, Every24(1728, 2160), true, {8}, false, 3},
+        {"pie slice", o::obj_pieslice_flip, 72, 1872, Every24(1872, 1968), false, {0}, false, 3},
+        {"pie slice", o::obj_pieslice_flip, 72, 1872, Every24(1848, 1896), false, {1}, false, 3},
+        {"pie slice", o::obj_pieslice_flip, 72, 1872, Every24(1920, 2040), false, {8}, false, 3},
+        {"ramp 3 x 2", o::obj_ramp_3x2_flip, 48, 1776, Every24(1776, 1992), false, {0}, false, 3},
+        {"ramp 3 x 2", o::obj_ramp_3x2_flip, 48, 1920, Every24(2040, 2160), false, {8}, false, 3},
+        {"ramp 6 x 4", o::obj_ramp_6x4_flip, 96, 1776, Every24(1704, 1944), false, {0}, false, 3},
+        {"ramp 6 x 4", o::obj_ramp_6x4_flip, 96, 1872, Every24(2040, 2232), false, {8}, false, 3},
+        {"bowl", o::obj_bowl_7x7, 168, 1776, Every24(2136, 2256), false, {8}, false, 3},
         {"platform 6 x 1", o::obj_platform_6x1, 24, 1872, Every24(1848, 2040), false, {0}, true, 1},
         {"platform 6 x 1", o::obj_platform_6x1, 24, 1920, Every24(1920, 2208), false, {1}, true, 1},
         {"platform 6 x 1", o::obj_platform_6x1, 24, 1776, Every24(1704, 1944), true, {8}, true, 1},
@@ -797,6 +880,42 @@ TEST_P(LaterArrival, EachFirstRoundPartTakesACarAcrossFromALaterArrivalsPlace) {
     };
     // Leaned back after the ramp has thrown the car up.
     const Band kLeaned[] = {
+        {"ramp 3 x 2", o::obj_ramp_3x2_flip, 48, 1824, Every24(1824, 1920), false, {0}, false, 0},
+        {"ramp 3 x 2", o::obj_ramp_3x2_flip, 48, 1776, Every24(1872, 2256), false, {1}, false, 0},
+        {"ramp 3 x 2", o::obj_ramp_3x2_flip, 48, 1920, Every24(2184, 2400), false, {8}, false, 0},
+        {"ramp 6 x 4", o::obj_ramp_6x4_flip, 96, 1824, Every24(1752, 1848), false, {0}, false, 0},
+        {"ramp 6 x 4", o::obj_ramp_6x4_flip, 96, 1776, Every24(1800, 2160), false, {1}, false, 0},
+        {"ramp 6 x 4", o::obj_ramp_6x4_flip, 96, 1920, Every24(2112, 2328), false, {8}, false, 0},
+        {"ramp 3 x 3", o::obj_ramp_3x3_flip, 72, 1824, Every24(1752, 2112), true, {0}, false, 0},
+        {"ramp 3 x 3", o::obj_ramp_3x3_flip, 72, 1776, Every24(1872, 2088), false, {1}, false, 0},
+        {"ramp 6 x 6", o::obj_ramp_6x6_flip, 144, 1824, Every24(1680, 2040), true, {0}, false, 0},
+        {"ramp 6 x 6", o::obj_ramp_6x6_flip, 144, 1920, Every24(2136, 2400), true, {1}, false, 0},
+        {"ramp 6 x 4", o::obj_ramp_6x4_flip, 96, 1872, Every24(2064, 2232), true, {8}, false, 1},
+        {"ramp 3 x 3", o::obj_ramp_3x3_flip, 72, 1776, Every24(1824, 2136), false, {0}, false, 1},
+        {"ramp 3 x 3", o::obj_ramp_3x3_flip, 72, 1776, Every24(1824, 2088), false, {1}, false, 1},
+        {"ramp 6 x 6", o::obj_ramp_6x6_flip, 144, 1776, Every24(1752, 2064), false, {0}, false, 1},
+        {"ramp 6 x 6", o::obj_ramp_6x6_flip, 144, 1776, Every24(1752, 2016), false, {1}, false, 1},
+        {"bowl", o::obj_bowl_7x7, 168, 1776, Every24(2352, 2400), false, {0}, false, 1},
+        {"bowl", o::obj_bowl_7x7, 168, 1824, Every24(1824, 1872), false, {1}, false, 1},
+        {"ramp 3 x 2", o::obj_ramp_3x2_flip, 48, 1824, Every24(1968, 2304), false, {0}, false, 2},
+        {"ramp 3 x 2", o::obj_ramp_3x2_flip, 48, 1872, Every24(2208, 2400), true, {8}, false, 2},
+        {"ramp 6 x 4", o::obj_ramp_6x4_flip, 96, 1776, Every24(1920, 2400), false, {0}, false, 2},
+        {"ramp 6 x 4", o::obj_ramp_6x4_flip, 96, 1872, Every24(2136, 2352), true, {8}, false, 2},
+        {"ramp 3 x 3", o::obj_ramp_3x3_flip, 72, 1920, Every24(2184, 2400), false, {0}, false, 2},
+        {"ramp 3 x 3", o::obj_ramp_3x3_flip, 72, 1776, Every24(1800, 1944), true, {1}, false, 2},
+        {"ramp 3 x 3", o::obj_ramp_3x3_flip, 72, 1872, Every24(2208, 2400), true, {8}, false, 2},
+        {"ramp 6 x 6", o::obj_ramp_6x6_flip, 144, 1920, Every24(2112, 2400), false, {0}, false, 2},
+        {"ramp 6 x 6", o::obj_ramp_6x6_flip, 144, 1776, Every24(1728, 1872), true, {1}, false, 2},
+        {"ramp 3 x 2", o::obj_ramp_3x2_flip, 48, 1872, Every24(1920, 1968), true, {1}, false, 3},
+        {"ramp 6 x 4", o::obj_ramp_6x4_flip, 96, 1776, Every24(1992, 2040), true, {1}, false, 3},
+        {"ramp 3 x 3", o::obj_ramp_3x3_flip, 72, 1968, Every24(2304, 2376), true, {0}, false, 3},
+        {"ramp 3 x 3", o::obj_ramp_3x3_flip, 72, 1824, Every24(1776, 2064), true, {1}, false, 3},
+        {"ramp 3 x 3", o::obj_ramp_3x3_flip, 72, 1920, Every24(2184, 2232), true, {8}, false, 3},
+        {"ramp 6 x 6", o::obj_ramp_6x6_flip, 144, 1920, Every24(2280, 2400), true, {0}, false, 3},
+        {"ramp 6 x 6", o::obj_ramp_6x6_flip, 144, 1824, Every24(1704, 1992), true, {1}, false, 3},
+        {"ramp 6 x 6", o::obj_ramp_6x6_flip, 144, 1872, Every24(2040, 2136), true, {8}, false, 3},
+        {"bowl", o::obj_bowl_7x7, 168, 1824, Every24(2280, 2328), true, {0}, false, 3},
+        {"bowl", o::obj_bowl_7x7, 168, 1872, Every24(2352, 2400), false, {1}, false, 3},
         {"ramp 3 x 2", o::obj_ramp_3x2_flip, 48, 1968, Every24(2136, 2304), false, {1}, true, 1},
         {"ramp 6 x 4", o::obj_ramp_6x4_flip, 96, 1920, Every24(2064, 2352), true, {8}, true, 1},
         {"ramp 3 x 3", o::obj_ramp_3x3_flip, 72, 1872, Every24(2184, 2376), false, {8}, true, 1},
@@ -821,20 +940,32 @@ TEST_P(LaterArrival, EachFirstRoundPartTakesACarAcrossFromALaterArrivalsPlace) {
         {"ramp 6 x 6", o::obj_ramp_6x6_flip, 144, 1776, Every24(2064, 2280), false, {1}, true, 3},
         {"ramp 6 x 6", o::obj_ramp_6x6_flip, 144, 1824, Every24(2232, 2400), false, {8}, true, 3},
     };
+    auto ours = [&](const Band& band) {
+        return band.fromCheckpoint == start.checkpoint && band.arrival == start.arrival && band.models[0] == start.model;
+    };
     for (const Band& band : kHeld)
-        if (band.arrival == arrival && band.models[0] == model) {
-            DriveAcross(band, model, std::string(band.name) == "bowl" ? -2 : 6);
+        if (ours(band)) {
+            DriveAcross(band, start.model, std::string(band.name) == "bowl" ? -2 : 6);
             if (HasFatalFailure()) return;
         }
     for (const Band& band : kLeaned)
-        if (band.arrival == arrival && band.models[0] == model) {
-            DriveLeaning(band, model, std::string(band.name) == "bowl" ? -2 : 6);
+        if (ours(band)) {
+            DriveLeaning(band, start.model, std::string(band.name) == "bowl" ? -2 : 6);
             if (HasFatalFailure()) return;
         }
 }
 
-INSTANTIATE_TEST_SUITE_P(Arrivals, LaterArrival, ::testing::Combine(::testing::Values(1, 2, 3), ::testing::Values(0, 1, 8)));
+// Every place through the funnel, the later arrivals' places at the checkpoint (the first
+// arrival's is driven above), each for car models 0, 1 and 8.
+std::vector<RaceStart> RaceStarts() {
+    std::vector<RaceStart> starts;
+    for (bool checkpoint : {false, true})
+        for (int arrival = checkpoint ? 1 : 0; arrival < 4; ++arrival)
+            for (int model : {0, 1, 8}) starts.push_back({checkpoint, arrival, model});
+    return starts;
+}
 
+INSTANTIATE_TEST_SUITE_P(Places, EachRaceStart, ::testing::ValuesIn(RaceStarts()));
 
 // The ways a player drives at the gulf, for each car model: the jump pressed at every frame of the
 // run to the rim and past it; pressed every 2nd to 20th frame, in each phase; a hop to gather speed
@@ -842,14 +973,18 @@ INSTANTIATE_TEST_SUITE_P(Arrivals, LaterArrival, ::testing::Combine(::testing::V
 // jump before or after; the car leaned back in the air, the drive key let go or held with the lean;
 // the self-destruct held on the way; the car made to bounce ever higher in the
 // hall, then driven out. None takes it to the far side: it never finishes, and its front stays three
-// units short of the far rim while its wheels are as high as the rim's top.
+// units short of the far rim while its wheels are as high as the rim's top. The search starts the
+// car at rest on the level's start: dropped through the start funnel, as an all-together race
+// starts it at the first player's place, car model 8 gets across two of these ways (the jump pressed
+// every 8th frame from the first, and bounced in the hall, then driven out), and the others' fronts
+// come to 118 px of the far rim.
 class GulfSearch : public FirstCourse, public ::testing::WithParamInterface<int> {};
 
 TEST_P(GulfSearch, NoWayOfDrivingACarTakesItAcrossTheGulf) {
     const int model = GetParam();
     constexpr int kFrames = 15 * 30;
-    // From the level's start and from the first checkpoint, where a race after the first starts a
-    // car lost in the gulf.
+    // From rest on the level's start and from the first checkpoint, where a race after the first
+    // starts a car lost in the gulf.
     for (bool checkpoint : {false, true}) {
         SCOPED_TRACE(checkpoint ? "from the first checkpoint" : "from the level's start");
         fromCheckpoint = checkpoint;
