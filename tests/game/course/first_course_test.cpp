@@ -975,9 +975,9 @@ INSTANTIATE_TEST_SUITE_P(Places, EachRaceStart, ::testing::ValuesIn(RaceStarts()
 // hall, then driven out. None takes it to the far side: it never finishes, and its front stays three
 // units short of the far rim while its wheels are as high as the rim's top. The search starts the
 // car at rest on the level's start: dropped through the start funnel, as an all-together race
-// starts it at the first player's place, car model 8 gets across two of these ways (the jump pressed
-// every 8th frame from the first, and bounced in the hall, then driven out), and the others' fronts
-// come to 118 px of the far rim.
+// starts it, car model 8 gets across three of these ways (from the first player's place the jump
+// pressed every 8th frame from the first, and bounced in the hall, then driven out; from the
+// third's, every 15th frame), and the others' fronts come to 107 px of the far rim.
 class GulfSearch : public FirstCourse, public ::testing::WithParamInterface<int> {};
 
 TEST_P(GulfSearch, NoWayOfDrivingACarTakesItAcrossTheGulf) {
