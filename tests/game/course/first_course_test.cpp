@@ -65,7 +65,7 @@ protected:
     // stands.
     bool fromCheckpoint = false;
     int arrival = 0;
-    // Drives from the level's start start as an all-together race starts them: the car put this
+    // A drive from the level's start begins as an all-together race begins it: the car put this
     // high over the start at its player's place along it (kArrivalPlace[arrival]), over the start
     // funnel, and let go at "GO!!" to fall through the funnel, rather than from rest on the start.
     static constexpr double kFunnelRise = 560;
