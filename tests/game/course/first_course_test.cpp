@@ -111,6 +111,7 @@ protected:
         Value start = b::instance_find(o::obj_start1, 0);
         EXPECT_NE(start, Value(-4)) << "the start position makes the first start";
         global[g::playercartype][0] = model;
+        int settle = 16;  // a car put on the ground settles first
         if (fromCheckpoint) {
             // Where a race after the first starts a car that passed the first checkpoint before
             // it was lost: over the checkpoint, from rest.
@@ -125,14 +126,14 @@ protected:
             Make(o::obj_startfunnel, Var(platform, v::x).Real(), Var(platform, v::y).Real() - 480);
             global[g::gamemode] = mode;
             Join(0, Var(start, v::x).Real() + kArrivalPlace[arrival], Var(start, v::y).Real() - kFunnelRise);
+            // Let go at once, the drive key held from "GO!!".
+            settle = 1;
         } else {
             Join(0, Var(start, v::x).Real(), Var(start, v::y).Real());
         }
         global[g::mycheckpoint][0] = fromCheckpoint ? 1 : 0;
         global[g::finished][0] = 0;
-        // A car over the funnel is let go at once, the drive key held from "GO!!"; one put on the
-        // ground settles first.
-        game.Step(!fromCheckpoint && throughFunnel ? 1 : 16);
+        game.Step(settle);
         const int bound[] = {Key(g::kb_key_right), Key(g::kb_key_left), Key(g::kb_key_jump), Key(g::kb_key_carreverse),
                              Key(g::kb_key_selfdestruct)};
         bool down[5] = {};
@@ -210,16 +211,23 @@ protected:
         return xs;
     }
     // Drives car `model` over the band's part at each of its places with the drive key held: the
-    // jump never pressed, then pressed once at each frame from six before the touchdown to
-    // `latestPress` after it; each drive finishes over the second checkpoint.
-    void DriveAcross(const Band& band, int model, int latestPress = 6);
+    // jump never pressed, then pressed once at each frame of the band's window (PressEach); each
+    // drive finishes over the second checkpoint.
+    void DriveAcross(const Band& band, int model);
     // Drives car `model` over the band's ramp at each of its places, the car leaned back (LeanBack)
     // after the ramp has thrown it up: the lean begun 3 to 6 frames after the strike, and with the
-    // jump pressed once at each frame from six before the touchdown to `latestPress` after it; each
-    // drive finishes over the second checkpoint.
-    void DriveLeaning(const Band& band, int model, int latestPress);
+    // jump pressed once at each frame of the band's window (PressEach); each drive finishes over the
+    // second checkpoint.
+    void DriveLeaning(const Band& band, int model);
 
 private:
+    // Car `model` driven over the band's part laid by `lay`, the other keys a fresh `keys()` gives,
+    // with the jump pressed once at each frame from six before the touchdown `down` to six after it:
+    // in the bowl the car rides up its curve and a jump pressed there throws it off, so a bowl's
+    // presses stop two frames before the touchdown; a band that names no strike leaves out two
+    // before. Each drive finishes over the second checkpoint.
+    void PressEach(const Band& band, int model, const std::function<void()>& lay, int down,
+                   const std::function<KeysOf()>& keys, const std::string& also);
     // At each place of the band, from the band's start: the part laid, car `model` driven over it
     // with the drive key held to find its touchdown, then `drives`(lay, touchdown, that drive).
     template <class Drives>
@@ -394,23 +402,30 @@ void FirstCourse::AtEachPlace(const Band& band, int model, Drives drives) {
     }
 }
 
-void FirstCourse::DriveAcross(const Band& band, int model, int latestPress) {
+void FirstCourse::PressEach(const Band& band, int model, const std::function<void()>& lay, int down,
+                            const std::function<KeysOf()>& keys, const std::string& also) {
+    const int latest = std::string(band.name) == "bowl" ? -2 : 6;
+    for (int d = -6; d <= latest; ++d) {
+        if (d == -2 && !band.struck) continue;
+        const int press = down + d;
+        KeysOf others = keys();
+        Drive run = DriveCourse(
+            model,
+            [&](int frame, const Value& car) {
+                Keys k = others(frame, car);
+                k.jump = frame == press;
+                return k;
+            },
+            30 * 30, lay);
+        if (HasFatalFailure()) return;
+        ExpectAcross(run, "the jump pressed " + std::to_string(d) + " frames from the touchdown" + also);
+    }
+}
+
+void FirstCourse::DriveAcross(const Band& band, int model) {
     AtEachPlace(band, model, [&](const std::function<void()>& lay, int down, const Drive& plain) {
         ExpectAcross(plain, "with no press");
-        for (int d = -6; d <= latestPress; ++d) {
-            if (d == -2 && !band.struck) continue;
-            const int press = down + d;
-            Drive run = DriveCourse(
-                model,
-                [&](int frame, const Value&) {
-                    Keys k = Held();
-                    k.jump = frame == press;
-                    return k;
-                },
-                30 * 30, lay);
-            if (HasFatalFailure()) return;
-            ExpectAcross(run, "the jump pressed " + std::to_string(d) + " frames from the touchdown");
-        }
+        PressEach(band, model, lay, down, [] { return KeysOf([](int, const Value&) { return Held(); }); }, "");
     });
 }
 
@@ -558,7 +573,7 @@ private:
     bool leaning_ = false, done_ = false;
 };
 
-void FirstCourse::DriveLeaning(const Band& band, int model, int latestPress) {
+void FirstCourse::DriveLeaning(const Band& band, int model) {
     AtEachPlace(band, model, [&](const std::function<void()>& lay, int down, const Drive&) {
         for (int reaction = 3; reaction <= 6; ++reaction) {
             LeanBack lean(reaction);
@@ -566,21 +581,7 @@ void FirstCourse::DriveLeaning(const Band& band, int model, int latestPress) {
                          "leaning back " + std::to_string(reaction) + " frames after the strike");
             if (HasFatalFailure()) return;
         }
-        for (int d = -6; d <= latestPress; ++d) {
-            if (d == -2 && !band.struck) continue;
-            const int press = down + d;
-            LeanBack lean(4);
-            Drive run = DriveCourse(
-                model,
-                [&](int frame, const Value& car) {
-                    Keys k = lean(frame, car);
-                    k.jump = frame == press;
-                    return k;
-                },
-                30 * 30, lay);
-            if (HasFatalFailure()) return;
-            ExpectAcross(run, "the jump pressed " + std::to_string(d) + " frames from the touchdown, and the lean");
-        }
+        PressEach(band, model, lay, down, [] { return KeysOf(LeanBack(4)); }, ", and the lean");
     });
 }
 
@@ -612,7 +613,7 @@ TEST_P(SteepRampLanding, EachSteeperRampTurnedToClimbTakesACarLeanedBackAcross) 
     };
     for (const Band& band : kBands)
         if (std::find(band.models.begin(), band.models.end(), model) != band.models.end()) {
-            DriveLeaning(band, model, std::string(band.name) == "bowl" ? -2 : 6);
+            DriveLeaning(band, model);
             if (HasFatalFailure()) return;
         }
 }
@@ -945,12 +946,12 @@ TEST_P(EachRaceStart, EachFirstRoundPartTakesACarAcrossFromEachPlaceARaceStartsI
     };
     for (const Band& band : kHeld)
         if (ours(band)) {
-            DriveAcross(band, start.model, std::string(band.name) == "bowl" ? -2 : 6);
+            DriveAcross(band, start.model);
             if (HasFatalFailure()) return;
         }
     for (const Band& band : kLeaned)
         if (ours(band)) {
-            DriveLeaning(band, start.model, std::string(band.name) == "bowl" ? -2 : 6);
+            DriveLeaning(band, start.model);
             if (HasFatalFailure()) return;
         }
 }
