@@ -186,6 +186,9 @@ protected:
         // `arrival`-th (from 0).
         bool fromCheckpoint = false;
         int arrival = 0;
+        // Turned by the placer's rotate key, 90 degrees a press: 180 is the part upside down, a
+        // ramp's or the bowl's flat underside then its top.
+        int turn = 0;
     };
     // Car models 1 to 7 and 9 to 16, which share one hull and one pair of wheel mounts (model 0's
     // wheels are mounted otherwise and model 8's hull is its own).
@@ -385,7 +388,9 @@ void FirstCourse::AtEachPlace(const Band& band, int model, Drives drives) {
                      ", its top at y " + std::to_string((int)band.top) + (band.fromCheckpoint ? ", from the checkpoint" : ", through the start funnel") +
                      ", the place of arrival " + std::to_string(band.arrival + 1));
         const std::function<void()> lay = [&] {
-            b::instance_create_layer(x, band.top + band.halfHeight, "instances", band.object);
+            Value part = b::instance_create_layer(x, band.top + band.halfHeight, "instances", band.object);
+            // Turned about its centre as a build round's placement turns it.
+            if (band.turn != 0) at(part)[v::phy_rotation] = -band.turn, at(part)[v::rot] = band.turn;
         };
         Touchdown touchdown;
         Drive plain = DriveCourse(
@@ -443,8 +448,10 @@ void FirstCourse::DriveAcross(const Band& band, int model) {
 // player starts every race after the first: the first arrival's place over the first checkpoint
 // (the other places a race starts a car at are driven in EachRaceStart, below). Every car model is
 // driven, each over its own bands: a car comes down at its own place (model 8 flies flattest, model
-// 0 steepest; the models that share model 1's hull come down alike). The fake platforms carry
-// nothing (a car drives through them); the hatch and the ramps are driven over below.
+// 0 steepest; the models that share model 1's hull come down alike). The 3 x 3 and the 6 x 6 ramps
+// and the bowl, turned over by two presses of the placer's rotate key, are flat-topped blocks three,
+// six and seven units wide and carry a car as the platforms do. The fake platforms carry nothing (a
+// car drives through them); the hatch and the ramps turned to climb are driven over below.
 class PlatformLanding : public FirstCourse, public ::testing::WithParamInterface<int> {};
 
 TEST_P(PlatformLanding, EachFirstRoundPartLaidAcrossTheLandingZoneTakesACarAcrossWithTheJumpInAWindow) {
@@ -470,6 +477,16 @@ TEST_P(PlatformLanding, EachFirstRoundPartLaidAcrossTheLandingZoneTakesACarAcros
         {"platform 3 x 1", o::obj_platform_3x1, 24, 1920, Every24(2160, 2280), true, {8}, true},
         {"platform 2 x 1", o::obj_platform_2x1, 24, 1920, Every24(2184, 2256), true, {8}, true},
         {"glass block", o::obj_glassblock, 48, 1920, Every24(2184, 2232), true, {8}, true},
+        // The steep ramps and the bowl turned over: flat-topped blocks 3, 6 and 7 units wide.
+        {"ramp 3 x 3 turned over", o::obj_ramp_3x3_flip, 72, 1920, Every24(1824, 1944), false, {0}, true, 0, 180},
+        {"ramp 6 x 6 turned over", o::obj_ramp_6x6_flip, 144, 1872, Every24(1752, 1920), false, {0}, true, 0, 180},
+        {"bowl turned over", o::obj_bowl_7x7, 168, 1824, Every24(1704, 1872), true, {0}, true, 0, 180},
+        {"ramp 3 x 3 turned over", o::obj_ramp_3x3_flip, 72, 1920, Every24(1872, 1992), false, shared, true, 0, 180},
+        {"ramp 6 x 6 turned over", o::obj_ramp_6x6_flip, 144, 1920, Every24(1848, 2016), false, shared, true, 0, 180},
+        {"bowl turned over", o::obj_bowl_7x7, 168, 1920, Every24(1848, 2016), false, shared, true, 0, 180},
+        {"ramp 3 x 3 turned over", o::obj_ramp_3x3_flip, 72, 1752, Every24(1752, 1920), true, {8}, true, 0, 180},
+        {"ramp 6 x 6 turned over", o::obj_ramp_6x6_flip, 144, 1752, Every24(1752, 1920), true, {8}, true, 0, 180},
+        {"bowl turned over", o::obj_bowl_7x7, 168, 1752, Every24(1752, 1920), true, {8}, true, 0, 180},
     };
     DriveEach(kBands, model);
 }
@@ -481,7 +498,8 @@ INSTANTIATE_TEST_SUITE_P(Models, PlatformLanding, ::testing::Range(0, kModels));
 // down on it and drops the car into the gulf, so only where the car lands on its base (a block of
 // one unit) does the hatch carry it across, at one to three places of the placer at each height,
 // with the jump never pressed and pressed in the window around the touchdown, from the first
-// arrival's place over the first checkpoint.
+// arrival's place over the first checkpoint. Mirrored and turned over, its door hinged on the left
+// and hanging under the base, it carries car model 0 at three places.
 TEST_F(FirstCourse, TheHatchLaidAcrossTheLandingZoneTakesACarAcrossOnItsBase) {
     const std::vector<int> shared = SharedHull();
     const Band kBands[] = {
@@ -489,6 +507,7 @@ TEST_F(FirstCourse, TheHatchLaidAcrossTheLandingZoneTakesACarAcrossOnItsBase) {
         {"hatch", o::obj_hedge_down_place, 24, 1920, Every24(1872, 1896), false, {0}, true},
         {"hatch", o::obj_hedge_down_place, 24, 1920, {1920}, false, shared, true},
         {"hatch", o::obj_hedge_down_place, 24, 1920, Every24(2208, 2256), true, {8}, true},
+        {"hatch mirrored and turned over", o::obj_hedge_up_place, 24, 1920, Every24(1872, 1920), false, {0}, true, 0, 180},
     };
     DriveEach(kBands);
 }
@@ -597,8 +616,9 @@ void FirstCourse::DriveLeaning(const Band& band, int model) {
 // there throws it off, so a bowl's presses stop two frames before the touchdown. From the first
 // arrival's place over the first checkpoint, model 8 takes all four straight ones across with the
 // drive key held (above), the others the 3 x 2 and the 6 x 4 leaned back; the 3 x 3 and the 6 x 6
-// take the others across at scattered places only, and the bowl every model (the other places a
-// race starts a car at: EachRaceStart, below).
+// take the others across at scattered places only, and the bowl every model: turned over, the three
+// carry every model across as platforms (PlatformLanding; the other places a race starts a car at:
+// EachRaceStart, below).
 class SteepRampLanding : public FirstCourse, public ::testing::WithParamInterface<int> {};
 
 TEST_P(SteepRampLanding, EachSteeperRampTurnedToClimbTakesACarLeanedBackAcross) {
@@ -632,16 +652,17 @@ INSTANTIATE_TEST_SUITE_P(Models, SteepRampLanding, ::testing::Range(0, kModels))
 // other models but 8 share) and 8, each over its own band at each place: with the drive key held
 // and the jump as over the bands above (the bowl's presses stop two frames before the touchdown);
 // the steeper ramps and the bowl leaned back where that takes the car across at more places than
-// the drive key alone. A band leaves out the press two frames before the touchdown where it names
-// no strike. Not every part has a band from every place (fewer than three places in a row):
-//   - through the funnel, from the first place the glass block under model 8, the bowl under 0
-//     and 8 and the hatch under 0; from the second the glass block under 8 and the hatch under 0
-//     and 1; from the third the 3 x 2 and the 6 x 4 under 1, the bowl under 0 and 1 and the hatch
-//     under 1; from the fourth the 3 x 1, the 2 x 1 and the glass block under 1, the glass block
-//     under 8 and the hatch under every model;
-//   - from the checkpoint, from the second place the glass block under 0 and 8, the 3 x 3 under 0
-//     and 1, the 6 x 6 under 1 and the hatch under 0 and 1; from the third the glass block under 8
-//     and the hatch under 0 and 1; from the fourth the bowl and the hatch under 0.
+// the drive key alone; the 3 x 3, the 6 x 6 and the bowl turned over, and the 3 x 2 and the 6 x 4
+// too where their slopes leave a gap, as platforms; the hatch mirrored or turned where its plain
+// form has no band. A band leaves out the press two frames before the touchdown where it names no
+// strike. The bands were found by driving each part at every place of the placer's grid (24 px
+// both ways) over heights one to seven units below the hall's floor. A part or a form of it
+// takes the car across from a band of three or more places at each start but these (fewer in a
+// row), where its door or its size leaves no more: the hatch (whose door gives way under the car)
+// under car model 0 through the funnel's first place and under 1 through its fourth (and from the
+// first arrival's place over the checkpoint under the models of model 1's hull: TheHatch, above);
+// the glass block (two units wide, slippery, and cracked by the landing) under models 1
+// and 8 through the funnel's fourth place and under 8 from the checkpoint's second.
 struct RaceStart {
     bool checkpoint;
     int arrival, model;
@@ -878,6 +899,92 @@ TEST_P(EachRaceStart, EachFirstRoundPartTakesACarAcrossFromEachPlaceARaceStartsI
         {"bowl", o::obj_bowl_7x7, 168, 1776, Every24(1800, 1872), true, {8}, true, 3},
         {"hatch", o::obj_hedge_down_place, 24, 1920, Every24(2160, 2232), false, {1}, true, 3},
         {"hatch", o::obj_hedge_down_place, 24, 1776, Every24(1944, 2016), true, {8}, true, 3},
+        // Found with the part laid at every height of the placer's 24-px grid.
+        {"glass block", o::obj_glassblock, 48, 1944, Every24(2040, 2088), false, {0}, true, 1},
+        {"glass block", o::obj_glassblock, 48, 1848, Every24(1848, 1896), false, {8}, true, 2},
+        {"glass block", o::obj_glassblock, 48, 1728, Every24(1728, 1800), true, {8}, false, 0},
+        {"glass block", o::obj_glassblock, 48, 1896, Every24(2184, 2256), true, {8}, false, 1},
+        {"platform 3 x 1", o::obj_platform_3x1, 24, 1848, Every24(1776, 1896), false, {1}, false, 3},
+        {"platform 2 x 1", o::obj_platform_2x1, 24, 1848, Every24(1800, 1872), false, {1}, false, 3},
+        {"hatch", o::obj_hedge_down_place, 24, 1896, Every24(2112, 2160), false, {1}, false, 1},
+        {"hatch", o::obj_hedge_down_place, 24, 1896, Every24(2112, 2160), false, {0}, true, 3},
+        // The hatch mirrored, its door hinged on the left of its base.
+        {"hatch mirrored", o::obj_hedge_up_place, 24, 1800, Every24(1800, 1872), true, {0}, true, 2},
+        {"hatch mirrored", o::obj_hedge_up_place, 24, 1800, Every24(1824, 1896), true, {1}, true, 2},
+        {"hatch mirrored", o::obj_hedge_up_place, 24, 1800, Every24(1872, 1920), true, {0}, true, 3},
+        {"hatch mirrored", o::obj_hedge_up_place, 24, 1824, Every24(1944, 2016), false, {0}, false, 1},
+        {"hatch mirrored", o::obj_hedge_up_place, 24, 1800, Every24(1872, 1920), true, {1}, false, 1},
+        {"hatch mirrored", o::obj_hedge_up_place, 24, 1824, Every24(1800, 1848), false, {1}, true, 1},
+        {"hatch mirrored", o::obj_hedge_up_place, 24, 1824, Every24(1800, 1848), false, {8}, false, 3},
+        // The hatch turned once, its door hanging from the base's side.
+        {"hatch turned once", o::obj_hedge_down_place, 24, 1968, Every24(1896, 1944), true, {0}, true, 1, 90},
+        {"hatch turned once", o::obj_hedge_down_place, 24, 1944, Every24(1872, 1920), true, {0}, false, 3, 90},
+        {"hatch turned once", o::obj_hedge_down_place, 24, 1896, Every24(1728, 1776), true, {1}, false, 2, 90},
+        // Turned over: the steep ramps' and the bowl's flat undersides up, blocks 3 to 7 units wide.
+        {"bowl turned over", o::obj_bowl_7x7, 168, 1968, Every24(2064, 2232), true, {0}, true, 1, 180},
+        {"bowl turned over", o::obj_bowl_7x7, 168, 1872, Every24(1920, 2088), true, {1}, true, 1, 180},
+        {"bowl turned over", o::obj_bowl_7x7, 168, 1776, Every24(1728, 1896), true, {8}, true, 1, 180},
+        {"ramp 3 x 3 turned over", o::obj_ramp_3x3_flip, 72, 1824, Every24(1752, 1848), false, {0}, true, 1, 180},
+        {"ramp 3 x 3 turned over", o::obj_ramp_3x3_flip, 72, 1920, Every24(1992, 2112), false, {1}, true, 1, 180},
+        {"ramp 3 x 3 turned over", o::obj_ramp_3x3_flip, 72, 1728, Every24(1680, 1776), true, {8}, true, 1, 180},
+        {"ramp 6 x 6 turned over", o::obj_ramp_6x6_flip, 144, 1968, Every24(2064, 2232), true, {0}, true, 1, 180},
+        {"ramp 6 x 6 turned over", o::obj_ramp_6x6_flip, 144, 1872, Every24(1920, 2088), true, {1}, true, 1, 180},
+        {"ramp 6 x 6 turned over", o::obj_ramp_6x6_flip, 144, 1776, Every24(1728, 1896), true, {8}, true, 1, 180},
+        {"bowl turned over", o::obj_bowl_7x7, 168, 1824, Every24(1872, 2040), true, {0}, true, 2, 180},
+        {"bowl turned over", o::obj_bowl_7x7, 168, 1872, Every24(2016, 2184), true, {1}, true, 2, 180},
+        {"bowl turned over", o::obj_bowl_7x7, 168, 1824, Every24(1776, 1944), true, {8}, true, 2, 180},
+        {"ramp 3 x 3 turned over", o::obj_ramp_3x3_flip, 72, 1872, Every24(1968, 2088), false, {0}, true, 2, 180},
+        {"ramp 3 x 3 turned over", o::obj_ramp_3x3_flip, 72, 1776, Every24(1776, 1896), true, {1}, true, 2, 180},
+        {"ramp 3 x 3 turned over", o::obj_ramp_3x3_flip, 72, 1824, Every24(1824, 1920), true, {8}, true, 2, 180},
+        {"ramp 6 x 6 turned over", o::obj_ramp_6x6_flip, 144, 1872, Every24(1992, 2160), true, {0}, true, 2, 180},
+        {"ramp 6 x 6 turned over", o::obj_ramp_6x6_flip, 144, 1872, Every24(2016, 2184), true, {1}, true, 2, 180},
+        {"ramp 6 x 6 turned over", o::obj_ramp_6x6_flip, 144, 1824, Every24(1776, 1944), true, {8}, true, 2, 180},
+        {"bowl turned over", o::obj_bowl_7x7, 168, 1872, Every24(2016, 2184), true, {0}, true, 3, 180},
+        {"bowl turned over", o::obj_bowl_7x7, 168, 1872, Every24(2016, 2184), true, {1}, true, 3, 180},
+        {"bowl turned over", o::obj_bowl_7x7, 168, 1776, Every24(1896, 2064), true, {8}, true, 3, 180},
+        {"ramp 3 x 3 turned over", o::obj_ramp_3x3_flip, 72, 1776, Every24(1776, 1896), true, {0}, true, 3, 180},
+        {"ramp 3 x 3 turned over", o::obj_ramp_3x3_flip, 72, 1824, Every24(1920, 2064), true, {1}, true, 3, 180},
+        {"ramp 3 x 3 turned over", o::obj_ramp_3x3_flip, 72, 1872, Every24(2160, 2304), true, {8}, true, 3, 180},
+        {"ramp 6 x 6 turned over", o::obj_ramp_6x6_flip, 144, 1872, Every24(2040, 2208), true, {0}, true, 3, 180},
+        {"ramp 6 x 6 turned over", o::obj_ramp_6x6_flip, 144, 1872, Every24(2016, 2184), true, {1}, true, 3, 180},
+        {"ramp 6 x 6 turned over", o::obj_ramp_6x6_flip, 144, 1728, Every24(1752, 1920), true, {8}, true, 3, 180},
+        {"bowl turned over", o::obj_bowl_7x7, 168, 1920, Every24(1920, 2088), true, {0}, false, 0, 180},
+        {"bowl turned over", o::obj_bowl_7x7, 168, 1824, Every24(1992, 2160), true, {1}, false, 0, 180},
+        {"bowl turned over", o::obj_bowl_7x7, 168, 1776, Every24(1872, 2040), true, {8}, false, 0, 180},
+        {"ramp 3 x 3 turned over", o::obj_ramp_3x3_flip, 72, 1872, Every24(1848, 1968), true, {0}, false, 0, 180},
+        {"ramp 3 x 3 turned over", o::obj_ramp_3x3_flip, 72, 1872, Every24(2112, 2256), true, {1}, false, 0, 180},
+        {"ramp 3 x 3 turned over", o::obj_ramp_3x3_flip, 72, 1728, Every24(1704, 1824), true, {8}, false, 0, 180},
+        {"ramp 6 x 6 turned over", o::obj_ramp_6x6_flip, 144, 1920, Every24(1920, 2088), true, {0}, false, 0, 180},
+        {"ramp 6 x 6 turned over", o::obj_ramp_6x6_flip, 144, 1824, Every24(1992, 2160), true, {1}, false, 0, 180},
+        {"ramp 6 x 6 turned over", o::obj_ramp_6x6_flip, 144, 1776, Every24(1872, 2040), true, {8}, false, 0, 180},
+        {"bowl turned over", o::obj_bowl_7x7, 168, 1872, Every24(2016, 2184), true, {0}, false, 1, 180},
+        {"bowl turned over", o::obj_bowl_7x7, 168, 1968, Every24(2160, 2328), true, {1}, false, 1, 180},
+        {"bowl turned over", o::obj_bowl_7x7, 168, 1776, Every24(1848, 2016), true, {8}, false, 1, 180},
+        {"ramp 3 x 3 turned over", o::obj_ramp_3x3_flip, 72, 1728, Every24(1704, 1824), true, {0}, false, 1, 180},
+        {"ramp 3 x 3 turned over", o::obj_ramp_3x3_flip, 72, 1728, Every24(1680, 1800), true, {1}, false, 1, 180},
+        {"ramp 3 x 3 turned over", o::obj_ramp_3x3_flip, 72, 1728, Every24(1704, 1872), true, {8}, false, 1, 180},
+        {"ramp 6 x 6 turned over", o::obj_ramp_6x6_flip, 144, 1872, Every24(2016, 2184), true, {0}, false, 1, 180},
+        {"ramp 6 x 6 turned over", o::obj_ramp_6x6_flip, 144, 1968, Every24(2184, 2352), true, {1}, false, 1, 180},
+        {"ramp 6 x 6 turned over", o::obj_ramp_6x6_flip, 144, 1776, Every24(1872, 2040), true, {8}, false, 1, 180},
+        {"bowl turned over", o::obj_bowl_7x7, 168, 1824, Every24(1944, 2112), true, {0}, false, 2, 180},
+        {"bowl turned over", o::obj_bowl_7x7, 168, 1872, Every24(1800, 1968), true, {1}, false, 2, 180},
+        {"bowl turned over", o::obj_bowl_7x7, 168, 1728, Every24(1800, 1968), true, {8}, false, 2, 180},
+        {"ramp 3 x 2 turned over", o::obj_ramp_3x2_flip, 48, 1872, Every24(1824, 1944), true, {1}, false, 2, 180},
+        {"ramp 3 x 3 turned over", o::obj_ramp_3x3_flip, 72, 1872, Every24(2088, 2232), false, {0}, false, 2, 180},
+        {"ramp 3 x 3 turned over", o::obj_ramp_3x3_flip, 72, 1872, Every24(1824, 1944), true, {1}, false, 2, 180},
+        {"ramp 3 x 3 turned over", o::obj_ramp_3x3_flip, 72, 1728, Every24(1800, 1968), true, {8}, false, 2, 180},
+        {"ramp 6 x 4 turned over", o::obj_ramp_6x4_flip, 96, 1872, Every24(1800, 1968), true, {1}, false, 2, 180},
+        {"ramp 6 x 6 turned over", o::obj_ramp_6x6_flip, 144, 1824, Every24(1944, 2112), true, {0}, false, 2, 180},
+        {"ramp 6 x 6 turned over", o::obj_ramp_6x6_flip, 144, 1872, Every24(1800, 1968), true, {1}, false, 2, 180},
+        {"ramp 6 x 6 turned over", o::obj_ramp_6x6_flip, 144, 1728, Every24(1800, 1968), true, {8}, false, 2, 180},
+        {"bowl turned over", o::obj_bowl_7x7, 168, 1872, Every24(1920, 2088), true, {0}, false, 3, 180},
+        {"bowl turned over", o::obj_bowl_7x7, 168, 1920, Every24(1992, 2112), true, {1}, false, 3, 180},
+        {"bowl turned over", o::obj_bowl_7x7, 168, 1920, Every24(2040, 2184), true, {8}, false, 3, 180},
+        {"ramp 3 x 3 turned over", o::obj_ramp_3x3_flip, 72, 1776, Every24(1680, 1776), false, {0}, false, 3, 180},
+        {"ramp 3 x 3 turned over", o::obj_ramp_3x3_flip, 72, 1920, Every24(1992, 2088), false, {8}, false, 3, 180},
+        {"ramp 6 x 6 turned over", o::obj_ramp_6x6_flip, 144, 1872, Every24(1944, 2064), true, {0}, false, 3, 180},
+        {"ramp 6 x 6 turned over", o::obj_ramp_6x6_flip, 144, 1824, Every24(1800, 1920), false, {1}, false, 3, 180},
+        {"ramp 6 x 6 turned over", o::obj_ramp_6x6_flip, 144, 1920, Every24(1944, 2112), false, {8}, false, 3, 180},
     };
     // Leaned back after the ramp has thrown the car up.
     const Band kLeaned[] = {
