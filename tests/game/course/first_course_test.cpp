@@ -496,7 +496,7 @@ INSTANTIATE_TEST_SUITE_P(Models, PlatformLanding, ::testing::Range(0, kModels));
 // The hatch of a first build round's crates, laid across the landing zone as the platforms are,
 // for each car model: its door, hinged on the right of its base, swings down under a car that comes
 // down on it and drops the car into the gulf, so only where the car lands on its base (a block of
-// one unit) does the hatch carry it across, at one to three places of the placer at each height,
+// one unit) does the hatch carry it across, at two or three places of the placer at each height,
 // with the jump never pressed and pressed in the window around the touchdown, from the first
 // arrival's place over the first checkpoint. Mirrored and turned over, its door hinged on the left
 // and hanging under the base, it carries car model 0 at three places.
@@ -505,7 +505,7 @@ TEST_F(FirstCourse, TheHatchLaidAcrossTheLandingZoneTakesACarAcrossOnItsBase) {
     const Band kBands[] = {
         // From the first checkpoint.
         {"hatch", o::obj_hedge_down_place, 24, 1920, Every24(1872, 1896), false, {0}, true},
-        {"hatch", o::obj_hedge_down_place, 24, 1920, {1920}, false, shared, true},
+        {"hatch", o::obj_hedge_down_place, 24, 1848, Every24(1800, 1824), false, shared, true},
         {"hatch", o::obj_hedge_down_place, 24, 1920, Every24(2208, 2256), true, {8}, true},
         {"hatch mirrored and turned over", o::obj_hedge_up_place, 24, 1920, Every24(1872, 1920), false, {0}, true, 0, 180},
     };
@@ -657,12 +657,13 @@ INSTANTIATE_TEST_SUITE_P(Models, SteepRampLanding, ::testing::Range(0, kModels))
 // form has no band. A band leaves out the press two frames before the touchdown where it names no
 // strike. The bands were found by driving each part at every place of the placer's grid (24 px
 // both ways) over heights one to seven units below the hall's floor. A part or a form of it
-// takes the car across from a band of three or more places at each start but these (fewer in a
-// row), where its door or its size leaves no more: the hatch (whose door gives way under the car)
-// under car model 0 through the funnel's first place and under 1 through its fourth (and from the
-// first arrival's place over the checkpoint under the models of model 1's hull: TheHatch, above);
-// the glass block (two units wide, slippery, and cracked by the landing) under models 1
-// and 8 through the funnel's fourth place and under 8 from the checkpoint's second.
+// takes the car across from a band of three or more places at each start but these, where its
+// door or its size leaves two: the hatch (whose door gives way under the car) under car model 0
+// through the funnel's first place and under 1 through its fourth (and from the first arrival's
+// place over the checkpoint under the models of model 1's hull: TheHatch, above); the glass block
+// (two units wide, slippery, and cracked by the landing) under model 1 through the funnel's fourth
+// place and under 8 from the checkpoint's second. Under model 8 through the funnel's fourth place
+// the glass block takes the car across at no place.
 struct RaceStart {
     bool checkpoint;
     int arrival, model;
@@ -908,6 +909,11 @@ TEST_P(EachRaceStart, EachFirstRoundPartTakesACarAcrossFromEachPlaceARaceStartsI
         {"platform 2 x 1", o::obj_platform_2x1, 24, 1848, Every24(1800, 1872), false, {1}, false, 3},
         {"hatch", o::obj_hedge_down_place, 24, 1896, Every24(2112, 2160), false, {1}, false, 1},
         {"hatch", o::obj_hedge_down_place, 24, 1896, Every24(2112, 2160), false, {0}, true, 3},
+        // Where no form of the part does better: two places.
+        {"hatch", o::obj_hedge_down_place, 24, 1920, Every24(1992, 2016), true, {0}, false, 0},
+        {"hatch", o::obj_hedge_down_place, 24, 1848, Every24(1824, 1848), false, {1}, false, 3},
+        {"glass block", o::obj_glassblock, 48, 1848, Every24(1848, 1872), false, {1}, false, 3},
+        {"glass block", o::obj_glassblock, 48, 1920, Every24(2160, 2184), true, {8}, true, 1},
         // The hatch mirrored, its door hinged on the left of its base.
         {"hatch mirrored", o::obj_hedge_up_place, 24, 1800, Every24(1800, 1872), true, {0}, true, 2},
         {"hatch mirrored", o::obj_hedge_up_place, 24, 1800, Every24(1824, 1896), true, {1}, true, 2},
