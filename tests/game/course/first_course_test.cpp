@@ -409,7 +409,9 @@ void FirstCourse::AtEachPlace(const Band& band, int model, Drives drives) {
 
 void FirstCourse::PressEach(const Band& band, int model, const std::function<void()>& lay, int down,
                             const std::function<KeysOf()>& keys, const std::string& also) {
-    const int latest = std::string(band.name) == "bowl" ? -2 : 6;
+    // Turned over, the bowl's curve is underneath and the car lands on its flat side.
+    const bool ridesTheCurve = band.object.index == o::obj_bowl_7x7.index && band.turn == 0;
+    const int latest = ridesTheCurve ? -2 : 6;
     for (int d = -6; d <= latest; ++d) {
         if (d == -2 && !band.struck) continue;
         const int press = down + d;
