@@ -47,8 +47,12 @@ play: configure-play
 # One entry more than the jobs: the LAN programs spend their minutes waiting on the games' own pace
 # over a link (a tenth of a processor), and the extra entry keeps the processors busy meanwhile.
 TEST_JOBS ?= $(shell echo $$(($(JOBS) + 1)))
+# A failed run ends with what each failed entry said, and their names once more.
 test: build
-	cd $(BUILD_DIR) && ctest --output-on-failure -j $(TEST_JOBS) --timeout 600
+	@rm -f $(BUILD_DIR)/Testing/Temporary/LastTestsFailed.log
+	cd $(BUILD_DIR) && ctest --output-on-failure -j $(TEST_JOBS) --timeout 600 \
+	    || { cd $(CURDIR) && scripts/ctest-failures.sh $(BUILD_DIR); \
+	         echo "Failed: $$(cut -d: -f2 $(BUILD_DIR)/Testing/Temporary/LastTestsFailed.log | tr '\n' ' ')"; exit 1; }
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/bench_*; do echo "== $$b"; $$b; done
