@@ -1063,14 +1063,29 @@ void LanCourse() {
 // The slots this peer plays.
 int LanFirstSlot(bool host) { return host ? 0 : 2; }
 
+// Whether no other car stands on or drives through the place of the car in `slot`.
+bool LanPlaceClear(int slot) {
+    for (int other = 0; other < 4; ++other) {
+        Value car = global[g::player][other];
+        if (other == slot || !b::instance_exists(car)) continue;
+        if (std::abs(Value(at(car)[v::x]).Real() - kStartX[slot]) < 240 &&
+            std::abs(Value(at(car)[v::y]).Real() - kRestY) < 160)
+            return false;
+    }
+    return true;
+}
+
 // This peer's cars back at their places; with `nearTheFinish`, only a car that has come within
-// about a thousand pixels of the finish line (at 3168).
+// about a thousand pixels of the finish line (at 3168). Each peer puts its own cars back in its
+// own frames, while the other's cars drive on through the places: a car put back onto another
+// would be flung out of the race, off the course or onto its roof. It waits for its place to
+// clear, until the next put-back.
 void LanPutBack(bool host, bool nearTheFinish = false) {
     Frame frame("bench", nullptr, nullptr);
     for (int slot = LanFirstSlot(host); slot < LanFirstSlot(host) + 2; ++slot) {
         Value car = global[g::player][slot];
         if (!b::instance_exists(car) || (nearTheFinish && Value(at(car)[v::x]).Real() < 2200)) continue;
-        Bench_PutCarBack(car, kStartX[slot], kRestY);
+        if (LanPlaceClear(slot)) Bench_PutCarBack(car, kStartX[slot], kRestY);
     }
 }
 
@@ -1344,6 +1359,9 @@ void LanHost(benchmark::State& state) {
             sscanf(line.c_str(), "error %199[^\n]", reason);
             failure = std::string("the joiner: ") + (reason[0] ? reason : "no figure came");
         }
+    } else if (!line.empty() && line.rfind("ok ", 0) != 0) {
+        // A host that failed first names what the joiner saw meanwhile: it may say why.
+        failure += "; the joiner: " + (line.rfind("error ", 0) == 0 ? line.substr(6) : line);
     }
     if (!failure.empty()) {
         state.SkipWithError(failure.c_str());
