@@ -39,6 +39,10 @@ TSL_SCRIPT(__lf_scr_car_damage_8) {
             Value expl = b::instance_create_layer(x, y, "foreground", o::obj_carexplosion);
             self[v::expl] = expl;
             at(expl)[v::plno] = self[v::playernr];
+            // Named now, not at its first step: the calls of what it broke and carved, from its
+            // player's peer, find it by this, and a busy peer that reads several of the sender's
+            // steps at once reads the first of them in the same go as this wreck.
+            at(expl)[v::pl] = self[v::playernr];
             at(expl)[v::creator] = self[v::id];
             at(expl)[v::turnend] = self[v::turnend];
             b::instance_create_layer(x, y, "instances", o::obj_burnwheel);

@@ -121,6 +121,33 @@ TEST_F(Wreck, BamPaysOnce) {
     EXPECT_EQ(Value(global[g::points][0]).Real(), 70);
 }
 
+// Another peer's wreck as a busy peer reads it: the wreck and what its explosion broke, sent in
+// the sender's next step, in one go before the explosion here has run a step, and the next step's
+// wreck. The part breaks and the BAM is paid here too, as on the sender's peer: otherwise the
+// peers of a match show the part standing on one and gone on the other, and different points.
+TEST_F(Wreck, ReadInOneGoWithWhatItBrokeItBreaksAndPaysAsSent) {
+    Value car = Car(1);
+    Value part = b::instance_create_layer(kCarX + 400, kCarY - 400, "instances", o::obj_platform_6x1);
+    const Value owner = global[g::playeruid][1];
+    global[g::points][1] = 10;
+    global[g::partsdestroyed][1] = 0;
+    global[g::g_rpc_net_is_active] = 1;
+    global[g::playeruid][1] = 7;
+    global[g::g_rpc_sender] = 7;
+    s::__lf_scr_car_damage_8(1);
+    s::__lf_scr_car_damage_8(1);
+    CallScriptIndex(si::__lf_obj_carexplosion_step_, 1, at(part)[v::xstart], at(part)[v::ystart],
+                    o::obj_platform_6x1.index);
+    s::__lf_scr_car_damage_8(1);
+    global[g::g_rpc_net_is_active] = 0;
+    global[g::playeruid][1] = owner;
+    EXPECT_FALSE(Exists(part)) << "the part the sender's explosion broke";
+    EXPECT_EQ(Value(global[g::partsdestroyed][1]).Real(), 1);
+    EXPECT_EQ(Value(global[g::points][1]).Real(), 40) << "the BAM, paid at once";
+    EXPECT_EQ(std::string(Value(global[g::actiontxt]).Text()), "BAM!");
+    Clear(car);
+}
+
 // A player on foot or in the helicopter, a call from a peer that does not own the player, and a
 // call that is no player number: nothing changes.
 TEST_F(Wreck, CallsThatChangeNothing) {
