@@ -165,13 +165,17 @@ TSL_SCRIPT(__lf_obj_carexplosion_step_) {
     TSL_WITH(object) {
         if (self[v::xstart] == sx && self[v::ystart] == sy) found = self.Id();
     }
-    if (found == -4) return 0;
-    // The pop-up starts at the car, or at the part where this peer's copy of the car has gone.
+    // The award and the count go by the sender's word even where the part is gone here already:
+    // where two players' explosions reach one part, each peer reads its own player's call first,
+    // and each call pays its player on every peer alike. The pop-up starts at the car, or where
+    // this peer's copy of it has gone at the part, or at the controller.
     Value car = global[g::player][pl];
     Value from = b::instance_exists(car) ? car : found;
+    if (!b::instance_exists(from) && b::instance_exists(o::obj_control)) from = b::instance_find(o::obj_control, 0);
     TSL_WITH(from) { s::scr_car_points_add(30, s::loc("tankgame_new", "BAM!", "BAM!"), pl); }
-    effects::ShatterPart(found);
     global[g::partsdestroyed][pl] += 1;
+    if (found == -4) return 0;
+    effects::ShatterPart(found);
     b::audio_play_sound(12, 1, false);
     return 0;
 }

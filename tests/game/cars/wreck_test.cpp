@@ -17,11 +17,11 @@ protected:
         global[g::carwrecks] = 0;
     }
     static void Send(int n) { s::rpc_call(n, si::__lf_scr_car_damage_8); }
-    // A static part away from the car, and the call of player n's explosion that breaks it.
-    static Value Part() { return b::instance_create_layer(kCarX + 400, kCarY - 400, "instances", o::obj_platform_6x1); }
-    static void KnockOut(int n, const Value& part) {
-        CallScriptIndex(si::__lf_obj_carexplosion_step_, n, at(part)[v::xstart], at(part)[v::ystart],
-                        o::obj_platform_6x1.index);
+    // A static part away from the cars, and the call of player n's explosion that breaks it.
+    static constexpr double kPartX = kCarX + 400, kPartY = kCarY - 400;
+    static Value Part() { return b::instance_create_layer(kPartX, kPartY, "instances", o::obj_platform_6x1); }
+    static void KnockOut(int n) {
+        CallScriptIndex(si::__lf_obj_carexplosion_step_, n, kPartX, kPartY, o::obj_platform_6x1.index);
     }
     // The wreck's car goes, and with it its explosion, which would blow up the floor meanwhile.
     static void Clear(const Value& car) {
@@ -115,7 +115,7 @@ TEST_F(Wreck, BamPaysOnce) {
     Send(0);
     Send(0);
     EXPECT_EQ(Value(global[g::points][0]).Real(), 10);
-    KnockOut(0, part);
+    KnockOut(0);
     Send(0);
     Send(0);
     EXPECT_FALSE(Exists(part));
@@ -155,7 +155,7 @@ TEST_F(Wreck, WhatAnotherPeersWreckBrokeBreaksAndPaysHereWhateverItsExplosionHer
         } else {
             s::__lf_scr_car_damage_8(1);
         }
-        KnockOut(1, part);
+        KnockOut(1);
         if (!ranOut) s::__lf_scr_car_damage_8(1);
         global[g::g_rpc_net_is_active] = 0;
         global[g::playeruid][1] = owner;
@@ -167,6 +167,39 @@ TEST_F(Wreck, WhatAnotherPeersWreckBrokeBreaksAndPaysHereWhateverItsExplosionHer
         for (int step = 0; step < 30 && Number(o::obj_actionscore) > 0; ++step) game.Step(1);
         EXPECT_EQ(Number(o::obj_actionscore), 0);
         EXPECT_EQ(Value(global[g::points][1]).Real(), 70) << "and again as its pop-up lands";
+    }
+}
+
+// Two players' explosions reach one part: each peer reads its own player's call first, and the
+// part is gone here when the other's comes. Both players are paid and credited on every peer
+// alike, whichever call comes first.
+TEST_F(Wreck, TwoExplosionsReachingOnePartPayBothWhicheverCallComesFirst) {
+    for (bool ownFirst : {true, false}) {
+        SCOPED_TRACE(ownFirst ? "this peer's player's call first" : "the other peer's first");
+        Value mine = Car(0), theirs = Car(1, kCarX + 700);
+        at(theirs)[v::is_remote] = 1;
+        Value part = Part();
+        const Value local = global[g::playeruid][0], owner = global[g::playeruid][1];
+        for (int n = 0; n < 2; ++n) {
+            global[g::points][n] = 10;
+            global[g::partsdestroyed][n] = 0;
+        }
+        global[g::g_rpc_net_is_active] = 1;
+        global[g::playeruid][1] = 7;
+        for (int n : ownFirst ? std::vector<int>{0, 1} : std::vector<int>{1, 0}) {
+            global[g::g_rpc_sender] = n == 0 ? local : Value(7);
+            KnockOut(n);
+        }
+        global[g::g_rpc_net_is_active] = 0;
+        global[g::playeruid][1] = owner;
+        EXPECT_FALSE(Exists(part));
+        for (int n = 0; n < 2; ++n) {
+            EXPECT_EQ(Value(global[g::points][n]).Real(), 40) << "player " << n << "'s BAM";
+            EXPECT_EQ(Value(global[g::partsdestroyed][n]).Real(), 1) << "player " << n;
+        }
+        Clear(mine);
+        Clear(theirs);
+        for (int step = 0; step < 30 && Number(o::obj_actionscore) > 0; ++step) game.Step(1);
     }
 }
 
