@@ -1,6 +1,6 @@
 // The wreck of a car whose damage has run out: an explosion, a burning wheel and a hidden car, sent
-// by the hazard check in every step the wreck lasts, so that only the first call starts it and the
-// later ones pay out what the explosion destroyed meanwhile.
+// by the hazard check in every step the wreck lasts, so that only the first call starts it. What
+// the explosion breaks is paid as it breaks (car_explosion.cpp).
 #include "cars/race_args.h"
 #include "game_code.h"
 
@@ -39,6 +39,10 @@ TSL_SCRIPT(__lf_scr_car_damage_8) {
             Value expl = b::instance_create_layer(x, y, "foreground", o::obj_carexplosion);
             self[v::expl] = expl;
             at(expl)[v::plno] = self[v::playernr];
+            // Named now, not at its first step: the calls of the holes it carves, from its player's
+            // peer, find it by this, and a busy peer that reads several of the sender's steps at
+            // once reads the first of them in the same go as this wreck.
+            at(expl)[v::pl] = self[v::playernr];
             at(expl)[v::creator] = self[v::id];
             at(expl)[v::turnend] = self[v::turnend];
             b::instance_create_layer(x, y, "instances", o::obj_burnwheel);
@@ -49,11 +53,6 @@ TSL_SCRIPT(__lf_scr_car_damage_8) {
                 Value w = self[wheel];
                 if (b::instance_exists(w)) at(w)[v::visible] = 0;
             }
-        }
-        // What the explosion destroyed since the last call is paid once.
-        if (Value(self[v::destructive])) {
-            s::scr_car_points_add(30, s::loc("tankgame_new", "BAM!", "BAM!"));
-            self[v::destructive] = 0;
         }
     }
     return 0;

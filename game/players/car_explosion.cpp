@@ -148,7 +148,11 @@ TSL_EVENT(obj_carexplosion, Other, 7) {
 }
 
 // The static part an explosion of this player reached breaks on every peer: a grid of block
-// particles over its box, then it goes, and the player is credited with it.
+// particles over its box, then it goes, and the player is credited with it and paid the BAM there
+// and then. The sender's word does it, whatever became of this peer's own explosion of the car:
+// each peer runs that by its own steps, and one that ran out before the call came (the sender held
+// up a moment while this peer ran on) took the car with it, and would leave the part standing and
+// the award unpaid here while the sender's peer has both.
 TSL_SCRIPT(__lf_obj_carexplosion_step_) {
     if (!CallFits(args, 4, "__lf_obj_carexplosion_step_")) return 0;
     Value pl = args[0], sx = args[1], sy = args[2], object = args[3];
@@ -157,20 +161,22 @@ TSL_SCRIPT(__lf_obj_carexplosion_step_) {
         s::rpc_warn("__lf_obj_carexplosion_step_: ignored a call naming no object");
         return 0;
     }
-    TSL_WITH(o::obj_carexplosion) {
-        if (self[v::pl] != pl) continue;
-        Value found = -4;
-        TSL_WITH(object) {
-            if (self[v::xstart] == sx && self[v::ystart] == sy) found = self.Id();
-        }
-        if (found == -4) continue;
-        effects::ShatterPart(found);
-        Value owner = self[v::pl];
-        Value car = global[g::player][owner];
-        if (b::instance_exists(car)) at(car)[v::destructive] = 1;
-        global[g::partsdestroyed][owner] += 1;
-        b::audio_play_sound(12, 1, false);
+    Value found = -4;
+    TSL_WITH(object) {
+        if (self[v::xstart] == sx && self[v::ystart] == sy) found = self.Id();
     }
+    // The award and the count go by the sender's word even where the part is gone here already:
+    // where two players' explosions reach one part, each peer reads its own player's call first,
+    // and each call pays its player on every peer alike. The pop-up starts at the car, or where
+    // this peer's copy of it has gone at the part, or at the controller.
+    Value car = global[g::player][pl];
+    Value from = b::instance_exists(car) ? car : found;
+    if (!b::instance_exists(from) && b::instance_exists(o::obj_control)) from = b::instance_find(o::obj_control, 0);
+    TSL_WITH(from) { s::scr_car_points_add(30, s::loc("tankgame_new", "BAM!", "BAM!"), pl); }
+    global[g::partsdestroyed][pl] += 1;
+    if (found == -4) return 0;
+    effects::ShatterPart(found);
+    b::audio_play_sound(12, 1, false);
     return 0;
 }
 

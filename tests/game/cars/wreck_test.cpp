@@ -17,6 +17,12 @@ protected:
         global[g::carwrecks] = 0;
     }
     static void Send(int n) { s::rpc_call(n, si::__lf_scr_car_damage_8); }
+    // A static part away from the cars, and the call of player n's explosion that breaks it.
+    static constexpr double kPartX = kCarX + 400, kPartY = kCarY - 400;
+    static Value Part() { return b::instance_create_layer(kPartX, kPartY, "instances", o::obj_platform_6x1); }
+    static void KnockOut(int n) {
+        CallScriptIndex(si::__lf_obj_carexplosion_step_, n, kPartX, kPartY, o::obj_platform_6x1.index);
+    }
     // The wreck's car goes, and with it its explosion, which would blow up the floor meanwhile.
     static void Clear(const Value& car) {
         TSL_WITH(o::obj_carexplosion) { b::instance_destroy(Value(target::self[v::id]), false); }
@@ -100,17 +106,19 @@ TEST_F(Wreck, RecklessDriverAchievement) {
     }
 }
 
-// What the explosion destroyed is paid once, by the next call, as a trick award: at once and again
-// when its pop-up lands.
+// What the explosion breaks is paid once, as it breaks, as a trick award: at once and again when
+// its pop-up lands; the wreck's calls before and after it pay nothing.
 TEST_F(Wreck, BamPaysOnce) {
     Value car = Car();
+    Value part = Part();
     global[g::points][0] = 10;
     Send(0);
+    Send(0);
     EXPECT_EQ(Value(global[g::points][0]).Real(), 10);
-    at(car)[v::destructive] = 1;
+    KnockOut(0);
     Send(0);
     Send(0);
-    EXPECT_EQ(Real(car, v::destructive), 0);
+    EXPECT_FALSE(Exists(part));
     EXPECT_EQ(Value(global[g::points][0]).Real(), 40);
     EXPECT_EQ(std::string(Value(global[g::actiontxt]).Text()), "BAM!");
     ASSERT_EQ(Number(o::obj_actionscore), 1);
@@ -119,6 +127,80 @@ TEST_F(Wreck, BamPaysOnce) {
     for (int step = 0; step < 30 && Number(o::obj_actionscore) > 0; ++step) game.Step(1);
     EXPECT_EQ(Number(o::obj_actionscore), 0);
     EXPECT_EQ(Value(global[g::points][0]).Real(), 70);
+}
+
+// Another peer's wreck as this peer reads it, against the sender's call of what its explosion
+// broke, sent in the sender's next step: read in one go with the wreck, before this peer's
+// explosion has run a step (a busy peer reads several of the sender's steps at once), or after
+// this peer's explosion ran out and took its copy of the car with it (the sender held up a moment
+// while this peer ran on). Either way the part breaks and the BAM is paid here, pop-up and all,
+// as on the sender's peer: otherwise the peers of a match show the part standing on one and gone
+// on the other, and different points.
+TEST_F(Wreck, WhatAnotherPeersWreckBrokeBreaksAndPaysHereWhateverItsExplosionHere) {
+    for (bool ranOut : {false, true}) {
+        SCOPED_TRACE(ranOut ? "after the explosion here ran out" : "in one go with the wreck");
+        Value car = Car(1);
+        at(car)[v::is_remote] = 1;
+        Value part = Part();
+        const Value owner = global[g::playeruid][1];
+        global[g::points][1] = 10;
+        global[g::partsdestroyed][1] = 0;
+        global[g::g_rpc_net_is_active] = 1;
+        global[g::playeruid][1] = 7;
+        global[g::g_rpc_sender] = 7;
+        s::__lf_scr_car_damage_8(1);
+        if (ranOut) {
+            b::instance_destroy(Value(at(car)[v::expl]));
+            ASSERT_FALSE(Exists(car)) << "the explosion's end takes the car";
+        } else {
+            s::__lf_scr_car_damage_8(1);
+        }
+        KnockOut(1);
+        if (!ranOut) s::__lf_scr_car_damage_8(1);
+        global[g::g_rpc_net_is_active] = 0;
+        global[g::playeruid][1] = owner;
+        EXPECT_FALSE(Exists(part)) << "the part the sender's explosion broke";
+        EXPECT_EQ(Value(global[g::partsdestroyed][1]).Real(), 1);
+        EXPECT_EQ(Value(global[g::points][1]).Real(), 40) << "the BAM, paid at once";
+        EXPECT_EQ(std::string(Value(global[g::actiontxt]).Text()), "BAM!");
+        if (Exists(car)) Clear(car);
+        for (int step = 0; step < 30 && Number(o::obj_actionscore) > 0; ++step) game.Step(1);
+        EXPECT_EQ(Number(o::obj_actionscore), 0);
+        EXPECT_EQ(Value(global[g::points][1]).Real(), 70) << "and again as its pop-up lands";
+    }
+}
+
+// Two players' explosions reach one part: each peer reads its own player's call first, and the
+// part is gone here when the other's comes. Both players are paid and credited on every peer
+// alike, whichever call comes first.
+TEST_F(Wreck, TwoExplosionsReachingOnePartPayBothWhicheverCallComesFirst) {
+    for (bool ownFirst : {true, false}) {
+        SCOPED_TRACE(ownFirst ? "this peer's player's call first" : "the other peer's first");
+        Value mine = Car(0), theirs = Car(1, kCarX + 700);
+        at(theirs)[v::is_remote] = 1;
+        Value part = Part();
+        const Value local = global[g::playeruid][0], owner = global[g::playeruid][1];
+        for (int n = 0; n < 2; ++n) {
+            global[g::points][n] = 10;
+            global[g::partsdestroyed][n] = 0;
+        }
+        global[g::g_rpc_net_is_active] = 1;
+        global[g::playeruid][1] = 7;
+        for (int n : ownFirst ? std::vector<int>{0, 1} : std::vector<int>{1, 0}) {
+            global[g::g_rpc_sender] = n == 0 ? local : Value(7);
+            KnockOut(n);
+        }
+        global[g::g_rpc_net_is_active] = 0;
+        global[g::playeruid][1] = owner;
+        EXPECT_FALSE(Exists(part));
+        for (int n = 0; n < 2; ++n) {
+            EXPECT_EQ(Value(global[g::points][n]).Real(), 40) << "player " << n << "'s BAM";
+            EXPECT_EQ(Value(global[g::partsdestroyed][n]).Real(), 1) << "player " << n;
+        }
+        Clear(mine);
+        Clear(theirs);
+        for (int step = 0; step < 30 && Number(o::obj_actionscore) > 0; ++step) game.Step(1);
+    }
 }
 
 // A player on foot or in the helicopter, a call from a peer that does not own the player, and a

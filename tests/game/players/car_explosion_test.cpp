@@ -134,7 +134,6 @@ TEST_F(CarExplosion, AtMostOneStaticPartAndNeverATrap) {
         at(car)[v::leavingcar] = 1;  // no respawn here: this is about the parts
         Value e = Explode(car);
         global[g::partsdestroyed][0] = 0;
-        at(car)[v::destructive] = 0;
         spy->Clear();
         RunOut(e);
         EXPECT_EQ(2 - (int)Exists(a) - (int)Exists(bb), c.knocked);
@@ -181,16 +180,13 @@ TEST_F(CarExplosion, ItCarvesTheTerrainEvenInThePartyRoom) {
     PartyRoom(false);
 }
 
-// The knocked-out part's call credits the exploding player's car while it is there.
-TEST_F(CarExplosion, TheKnockOutCallCreditsTheCar) {
+// The knocked-out part's call credits and pays the exploding player.
+TEST_F(CarExplosion, TheKnockOutCallCreditsThePlayer) {
     Value part = b::instance_create_layer(500, 500, "instances", o::obj_platform_6x1);
     Value car = Car(900, 900, 1);
-    at(car)[v::destructive] = 0;
     Value e = Explode(car);
-    at(e)[v::pl] = 1;
     global[g::partsdestroyed][1] = 0;
-    CallScriptIndex(si::__lf_obj_carexplosion_step_, 0, 500, 500, o::obj_platform_6x1.index);
-    EXPECT_TRUE(Exists(part)) << "no explosion of player 0";
+    const double points = Value(global[g::points][1]).Real();
     // Misfits: each ignored with one warning, the part left standing.
     const int platform = o::obj_platform_6x1.index;
     const std::vector<std::vector<Value>> knockOuts = {
@@ -224,8 +220,8 @@ TEST_F(CarExplosion, TheKnockOutCallCreditsTheCar) {
     CallScriptIndex(si::__lf_obj_carexplosion_step_, 1, 500, 500, platform);
     global[g::g_rpc_net_is_active] = 0;
     EXPECT_FALSE(Exists(part));
-    EXPECT_EQ(at(car)[v::destructive], Value(1));
     EXPECT_EQ(global[g::partsdestroyed][1], Value(1));
+    EXPECT_EQ(Value(global[g::points][1]).Real(), points + 30) << "the BAM";
     b::instance_destroy(e, false);
 }
 
