@@ -51,7 +51,6 @@ void ResetState(Inst& self) {
     self[v::trapbuilder] = -4;
     self[v::snda] = -4;   // the turning sound of a part the player turns
     for (VarId hit : {v::poof, v::apeattack, v::grinded, v::fishslap, v::blub, v::speeding, v::shock}) self[hit] = 0;
-    self[v::destructive] = 0;
     self[v::putout] = 0;
     self[v::cloudjumping] = 0;
 
