@@ -45,6 +45,24 @@ protected:
         return steps;
     }
     static void PartyRoom(bool on) { global[g::partysetup_room] = on ? Value::Array(7) : Value::Array(3, 4); }
+    // A strip of destructible terrain, 96 px square, solid throughout, at (left, top) on the 24-px
+    // grid the terrain snaps to.
+    static Value Terrain(double left, double top) {
+        CInstance* inst = Command_CreateInstance((float)left, (float)top, o::obj_destruct_parent.index);
+        Value strip = inst->id;
+        int sprite = SolidSprite(96, 96);
+        at(strip)[v::sprite_index] = sprite;
+        TSL_WITH(strip) {
+            s::destruct_init(sprite, 24, sprite);
+            s::destruct_set_density_region(strip, 0, 0, target::self[v::width], target::self[v::height], 1);
+        }
+        return strip;
+    }
+    // The terrain's density in cell (i, j).
+    static double Density(const Value& strip, int i, int j) {
+        Value g = at(strip)[v::grid_index][i][j];
+        return Value(at(strip)[v::density][g]).Real();
+    }
 };
 
 // Create plays one of three bangs quietly and two booms at gain 5, whatever comes after.
@@ -152,19 +170,9 @@ TEST_F(CarExplosion, AtMostOneStaticPartAndNeverATrap) {
 // it; a call for a player without an explosion carves nothing.
 TEST_F(CarExplosion, ItCarvesTheTerrainEvenInThePartyRoom) {
     PartyRoom(true);
-    const double left = 984, top = 504;  // on the 24-px grid the terrain snaps to
-    CInstance* inst = Command_CreateInstance((float)left, (float)top, o::obj_destruct_parent.index);
-    Value strip = inst->id;
-    int sprite = SolidSprite(96, 96);
-    at(strip)[v::sprite_index] = sprite;
-    TSL_WITH(strip) {
-        s::destruct_init(sprite, 24, sprite);
-        s::destruct_set_density_region(strip, 0, 0, target::self[v::width], target::self[v::height], 1);
-    }
-    auto density = [&](int i, int j) {
-        Value g = at(strip)[v::grid_index][i][j];
-        return Value(at(strip)[v::density][g]).Real();
-    };
+    const double left = 984, top = 504;
+    Value strip = Terrain(left, top);
+    auto density = [&](int i, int j) { return Density(strip, i, j); };
     ASSERT_GT(density(2, 2), 0.5);
     Value car = Car(3000, 700, 1);
     at(car)[v::leavingcar] = 1;
@@ -178,6 +186,25 @@ TEST_F(CarExplosion, ItCarvesTheTerrainEvenInThePartyRoom) {
     EXPECT_LT(density(2, 2), 0.5);
     EXPECT_EQ(at(strip)[v::sculpted], Value(1));
     PartyRoom(false);
+}
+
+// Another peer's wreck over terrain, and the hole its explosion carves there, sent in the sender's
+// next step and read in one go with the wreck, before the explosion here has run a step (a busy
+// peer reads several of the sender's steps at once): the hole is carved here too, as on the
+// sender's peer.
+TEST_F(CarExplosion, AHoleCallReadInOneGoWithTheWreckCarves) {
+    const double left = 984, top = 504;
+    Value strip = Terrain(left, top);
+    Value car = Car(left + 48, top + 48, 2);
+    at(car)[v::leavingcar] = 1;
+    Online();
+    s::__lf_scr_car_damage_8(2);
+    ASSERT_TRUE(b::instance_exists(Value(at(car)[v::expl]))) << "the wreck made no explosion";
+    CallScriptIndex(si::__lf_obj_carexplosion_step_1, 2, left + 48, top + 48);
+    Offline();
+    EXPECT_LT(Density(strip, 2, 2), 0.5);
+    EXPECT_EQ(at(strip)[v::sculpted], Value(1));
+    b::instance_destroy(Value(at(car)[v::expl]), false);
 }
 
 // The knocked-out part's call credits and pays the exploding player.
