@@ -252,6 +252,68 @@ TEST_F(CarExplosion, TheKnockOutCallCreditsThePlayer) {
     b::instance_destroy(e, false);
 }
 
+// The knock-out call breaks the part it names by where it started, x and y, of two of one kind one
+// above the other, and pays the BAM whatever is left here: the pop-up starts at the car, where this
+// peer's copy of the car is gone at the part, and where the part is gone too at the controller.
+// A peer that broke the other part, or paid nothing, would part from the sender's course and points.
+TEST_F(CarExplosion, TheKnockOutCallBreaksTheNamedPartAndPaysWhateverIsLeftHere) {
+    enum class At { kCar, kPart, kControl };
+    struct Case {
+        const char* what;
+        bool upper, carGone, partGone;
+        At popup;
+    } cases[] = {
+        {"the upper part, the car here", true, false, false, At::kCar},
+        {"the lower part, the car here", false, false, false, At::kCar},
+        {"the upper part, the car gone", true, true, false, At::kPart},
+        {"the lower part, the car gone", false, true, false, At::kPart},
+        {"the car and the part gone", true, true, true, At::kControl},
+    };
+    const Value control = b::instance_find(o::obj_control, 0);
+    ASSERT_TRUE(Exists(control));
+    const Value camera = global[g::view_camera][0];
+    // Where a pop-up made at (x, y) in the room starts on the screen.
+    auto screen = [&](const Value& x, const Value& y) {
+        return std::pair{((x - b::camera_get_view_x(camera)) / global[g::ratio]).Real(),
+                         ((y - b::camera_get_view_y(camera)) / global[g::ratio]).Real()};
+    };
+    const double x = 2000, upperY = 420, lowerY = 660;
+    const int platform = o::obj_platform_6x1.index;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Value upper = b::instance_create_layer(x, upperY, "instances", o::obj_platform_6x1);
+        Value lower = b::instance_create_layer(x, lowerY, "instances", o::obj_platform_6x1);
+        Value named = c.upper ? upper : lower, other = c.upper ? lower : upper;
+        Value car = Car(2600, 900, 1);
+        at(car)[v::leavingcar] = 1;
+        const std::pair<double, double> carAt = screen(at(car)[v::x], at(car)[v::y]);
+        const std::pair<double, double> partAt = screen(at(named)[v::x], at(named)[v::y]);
+        if (c.carGone) b::instance_destroy(car, false);
+        if (c.partGone) b::instance_destroy(named, false);
+        TSL_WITH(o::obj_actionscore) { b::instance_destroy(Value(target::self[v::id]), false); }
+        global[g::partsdestroyed][1] = 0;
+        const double points = Value(global[g::points][1]).Real();
+
+        CallScriptIndex(si::__lf_obj_carexplosion_step_, 1, x, c.upper ? upperY : lowerY, platform);
+        EXPECT_FALSE(Exists(named)) << "the named part";
+        EXPECT_TRUE(Exists(other)) << "the other part of its kind, at the same x";
+        EXPECT_EQ(global[g::partsdestroyed][1], Value(1));
+        EXPECT_EQ(Value(global[g::points][1]).Real(), points + 30) << "the BAM";
+        ASSERT_EQ(b::instance_number(o::obj_actionscore), Value(1)) << "its pop-up";
+        Value popup = b::instance_find(o::obj_actionscore, 0);
+        const std::pair<double, double> expected = c.popup == At::kCar    ? carAt
+                                                    : c.popup == At::kPart ? partAt
+                                                                           : screen(at(control)[v::x], at(control)[v::y]);
+        EXPECT_EQ(Value(at(popup)[v::x]).Real(), expected.first);
+        EXPECT_EQ(Value(at(popup)[v::y]).Real(), expected.second);
+
+        b::instance_destroy(popup, false);
+        for (const Value& part : {upper, lower})
+            if (Exists(part)) b::instance_destroy(part, false);
+        if (Exists(car)) b::instance_destroy(car, false);
+    }
+}
+
 // The death counts unless the player is gone, the car had reached the end of its turn, or a lone
 // tank player is in the party room; the car goes in every case.
 TEST_F(CarExplosion, WhenTheDeathCounts) {
