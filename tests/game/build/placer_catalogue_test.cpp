@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "build/placer_flip.h"
 #include "physics/physics.h"
 #include "placer_room.h"
 
@@ -284,6 +285,32 @@ TEST_F(PlacerCatalogue, EveryPartIsPlacedWithItsObjectAndItsTurn) {
             EXPECT_EQ(Value(at(hud)[v::cat]), Value(99)) << what;
             EXPECT_EQ(Value(at(placer)[v::flip]), Value(-1)) << what;
             b::instance_destroy(made, false);
+        }
+    }
+}
+
+// What the editor's pick-up reads a placed part's mirror from: each part with a mirrored object
+// tells its form by the object it was made as, and the hatch by its door as well, which is what
+// the pointer finds over the door. A door that told nothing would put a mirrored hatch back plain.
+// The apple, one object in both forms, tells nothing.
+TEST_F(PlacerCatalogue, APlacedPartTellsItsMirrorByItsObjectsTheHatchByItsDoorToo) {
+    for (const Row& r : kRows) {
+        if (r.mirrored.index < 0) continue;
+        for (double flip : {-1.0, 1.0}) {
+            const std::string what = std::to_string(r.cat) + "," + std::to_string(r.part) + (flip == 1 ? " mirrored" : " plain");
+            Value made = Place(r, 1920, 480, flip);
+            ASSERT_TRUE(Exists(made)) << what;
+            const double form = r.mirrored.index == r.plain.index ? 0 : flip;
+            EXPECT_EQ(build::ObjectMirror(at(made)[v::object_index]), form) << what;
+            if (r.plain.index == o::obj_hedge_down_place.index) {
+                for (int k = 0; k < 60 && !Exists(at(made)[v::door]); ++k) Frames(1);
+                Value door = at(made)[v::door];
+                ASSERT_TRUE(Exists(door)) << what << ": the hatch hung its door";
+                EXPECT_EQ(Value(at(door)[v::object_index]), Value((flip == 1 ? o::obj_hedge_up : o::obj_hedge_down).index)) << what;
+                EXPECT_EQ(build::ObjectMirror(at(door)[v::object_index]), form) << what << ": its door";
+            }
+            b::instance_destroy(made);
+            Frames(1);
         }
     }
 }
