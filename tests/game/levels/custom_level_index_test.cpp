@@ -6,6 +6,7 @@
 #include "harness/console_capture.h"
 
 #include "game/levels/level_room.h"
+#include "levels/level_document.h"
 
 namespace levels_test {
 namespace {
@@ -89,6 +90,27 @@ TEST_F(Index, AStoredNameThatIsNoPlainFileNameIsRefused) {
                                ".dat: \"levelname\" is no plain file name"),
                   std::string::npos)
             << names[k] << ": " << console;
+}
+
+// Freeing the own levels' maps empties the index with them: a reader of the index (the level
+// select offers the own levels by its count) lists none of the freed levels, whose maps are gone.
+TEST_F(Index, FreeingTheMapsEmptiesTheIndex) {
+    Place(o::obj_platform_startpos, 400, 900);
+    Place(o::obj_platform_finish, 1500, 900);
+    Save("first", 1);
+    Save("second", 1);
+    Run();
+    ASSERT_EQ(Listed(), (std::vector<std::string>{"first 1 106", "second 1 106"}));
+    const std::vector<Value> freed = {global[g::custom_level][0], global[g::custom_level][1]};
+
+    levels::DropOwnLevels();
+    for (const Value& map : freed) EXPECT_FALSE(s::qs_exists(map, 1));
+    EXPECT_EQ(Count(g::custom_level_tot_count), 0);
+    EXPECT_TRUE(Listed().empty());
+    // A freeing with nothing listed frees nothing, and the next index lists the folder again.
+    levels::DropOwnLevels();
+    Run();
+    EXPECT_EQ(Listed(), (std::vector<std::string>{"first 1 106", "second 1 106"}));
 }
 
 TEST_F(Index, CheckOverwriteTellsWhetherTheFileIsThere) {
