@@ -274,6 +274,43 @@ TEST_F(EditorParts, AMirroredPartPickedUpComesBackMirrored) {
     }
 }
 
+// The mirrored hatch taken up by its door, which is what the pointer finds over the door, comes
+// into the hand mirrored as by its base, and a click puts the mirrored hatch back.
+TEST_F(EditorParts, AMirroredHatchPickedUpByItsDoorComesBackMirrored) {
+    TSL_WITH(o::obj_static_parent) { b::instance_destroy(); }
+    PointAt(960, 500);
+    Hold(0, 6);
+    game.Step(1);
+    Tap(kKeyF);
+    Click();
+    ASSERT_EQ(Count(o::obj_hedge_up_place), 1) << "placed mirrored";
+    Value base = b::instance_find(o::obj_hedge_up_place, 0);
+    const Value x = at(base)[v::x], y = at(base)[v::y];
+    for (int k = 0; k < 60 && !Exists(at(base)[v::door]); ++k) game.Step(1);
+    Value door = at(base)[v::door];
+    ASSERT_TRUE(Exists(door)) << "the hatch hung its door";
+    ASSERT_EQ(Value(at(door)[v::object_index]), Value(o::obj_hedge_up.index));
+    game.Step(8);
+    // The pointer onto a point of the door that the base does not cover.
+    const double left = Value(at(door)[v::bbox_left]).Real(), right = Value(at(door)[v::bbox_right]).Real();
+    const double top = Value(at(door)[v::bbox_top]).Real(), bottom = Value(at(door)[v::bbox_bottom]).Real();
+    for (double py = top + 2; py < bottom && Ed(v::temp) != door; py += 6)
+        for (double px = left + 2; px < right && Ed(v::temp) != door; px += 6) PointAt(px, py);
+    ASSERT_EQ(Ed(v::temp), door) << "the door hovered";
+    Tap(kKeyR);
+    ASSERT_FALSE(Exists(base)) << "taken up with its door";
+    EXPECT_EQ(Ed(v::flip), Value(1));
+    EXPECT_EQ(Pl(v::flip), Value(1));
+    game.Step(4);
+    PointAt(960, 500);
+    Click();
+    ASSERT_EQ(Count(o::obj_hedge_up_place), 1) << "put down mirrored";
+    EXPECT_EQ(Count(o::obj_hedge_down_place), 0);
+    Value again = b::instance_find(o::obj_hedge_up_place, 0);
+    EXPECT_EQ(at(again)[v::x], x);
+    EXPECT_EQ(at(again)[v::y], y);
+}
+
 // The hammer and the cross mirror in the hand but come back from the level plain: taken up, they
 // are held plain, and F mirrors them again before they go down; a part the flip does not mirror
 // comes back with 0.
