@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -59,12 +60,15 @@ constexpr uint32_t kSeed = 1;
 
 // Under libFuzzer the game's consoles print what every input makes the game say (a reader's
 // allowed note, a damaged file named), thousands of lines a second past the fuzzer's own: they are
-// quiet unless FUZZ_GAME_CONSOLE is set. A find replayed by the replay program says it all.
+// quiet unless FUZZ_GAME_CONSOLE is set. A find replayed by the replay program says it all, unless
+// FUZZ_GAME_CONSOLE is 0, which quiets a replay as the fuzzer's run is quiet.
 bool QuietConsoles() {
+    const char* console = getenv("FUZZ_GAME_CONSOLE");
+    if (console && strcmp(console, "0") == 0) return true;
 #ifdef SCRIVLET_FUZZ_REPLAY_BUILD
     return false;
 #else
-    return getenv("FUZZ_GAME_CONSOLE") == nullptr;
+    return console == nullptr;
 #endif
 }
 

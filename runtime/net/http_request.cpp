@@ -46,12 +46,16 @@ enum HttpKind { KIND_GET, KIND_POST, KIND_FULL };
 constexpr size_t kKeptBodyBytes = 1u << 20;
 std::mutex g_spareLock;
 std::vector<uint8_t> g_spareBody;
+int64_t g_spareTakes = 0;   // bodies copied into the kept room: the only sign that it served
 
 // Fills a request's body with the bytes, in the kept room when it holds them.
 void TakeBody(std::vector<uint8_t>& body, const uint8_t* bytes, size_t count) {
     if (count >= kKeptBodyBytes) {
         std::lock_guard<std::mutex> lock(g_spareLock);
-        if (g_spareBody.capacity() >= count && g_spareBody.capacity() > body.capacity()) body.swap(g_spareBody);
+        if (g_spareBody.capacity() >= count && g_spareBody.capacity() > body.capacity()) {
+            body.swap(g_spareBody);
+            ++g_spareTakes;
+        }
     }
     body.assign(bytes, bytes + count);
 }
@@ -432,6 +436,16 @@ std::string HttpReq_RequestedUrl(const char* text, std::string* error) {
     if (out.empty()) *error = curl_url_strerror(code);
     curl_url_cleanup(u);
     return out;
+}
+
+HttpKeptBody HttpReq_KeptBody() {
+    std::lock_guard<std::mutex> lock(g_spareLock);
+    return {g_spareBody.capacity(), g_spareTakes};
+}
+
+void HttpReq_DropKeptBody() {
+    std::lock_guard<std::mutex> lock(g_spareLock);
+    std::vector<uint8_t>().swap(g_spareBody);
 }
 
 bool HTTP_IsWebAddress(const char* text) {

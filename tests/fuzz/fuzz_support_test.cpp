@@ -47,13 +47,15 @@ std::vector<std::string> Entries(const std::string& folder) {
 struct Outcome {
     int status = -1;      // the exit status, -1 when the program did not exit
     std::string errors;   // what it wrote to its standard error
+    std::string output;   // what it wrote to its standard output
 };
 
 // Starts a program in the folder given, with the environment's additions, its standard error into
-// the file named (in a process group of its own when asked); its process id.
+// the file named and its standard output into the other (or away), in a process group of its own
+// when asked; its process id.
 pid_t StartProgram(const std::vector<std::string>& args, const std::string& folder,
                    const std::vector<std::pair<std::string, std::string>>& env, const std::string& errorsFile,
-                   bool ownGroup = false) {
+                   bool ownGroup = false, const std::string& outputFile = "/dev/null") {
     const pid_t pid = fork();
     if (pid == 0) {
         // A group of its own, as a time limit's or a terminal's stop finds a program: one kill
@@ -63,8 +65,8 @@ pid_t StartProgram(const std::vector<std::string>& args, const std::string& fold
         if (chdir(folder.c_str()) != 0) _exit(126);
         const int fd = open(errorsFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (fd >= 0) dup2(fd, 2);
-        const int null = open("/dev/null", O_WRONLY);
-        if (null >= 0) dup2(null, 1);
+        const int out = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (out >= 0) dup2(out, 1);
         std::vector<char*> argv;
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
@@ -77,14 +79,16 @@ pid_t StartProgram(const std::vector<std::string>& args, const std::string& fold
 // Runs a program in the folder given, with the environment's additions, and waits for its end.
 Outcome RunProgram(const std::vector<std::string>& args, const std::string& folder,
                const std::vector<std::pair<std::string, std::string>>& env) {
-    const std::string errorsFile = folder + "/../errors.txt";
-    const pid_t pid = StartProgram(args, folder, env, errorsFile);
+    const std::string errorsFile = folder + "/../errors.txt", outputFile = folder + "/../output.txt";
+    const pid_t pid = StartProgram(args, folder, env, errorsFile, false, outputFile);
     Outcome run;
     int status = 0;
     if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.status = WEXITSTATUS(status);
-    const Bytes errors = ReadFile(errorsFile);
+    const Bytes errors = ReadFile(errorsFile), output = ReadFile(outputFile);
     run.errors.assign(errors.begin(), errors.end());
+    run.output.assign(output.begin(), output.end());
     std::filesystem::remove(errorsFile);
+    std::filesystem::remove(outputFile);
     return run;
 }
 
@@ -184,6 +188,25 @@ TEST_F(FuzzTargetRun, AGameTargetLeavesNoFolderBehind) {
     const Outcome run = Target(FUZZ_GAME_INI, {Seed("game_ini", "crlf"), Seed("game_ini", "bom")});
     EXPECT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(Entries(tmp_), std::vector<std::string>{}) << "the harness's folder went with it";
+    EXPECT_EQ(Entries(work_), std::vector<std::string>{});
+}
+
+// Under the fuzzer a game target's consoles go quiet, as they would print millions of lines past
+// the fuzzer's own; its standard error stays, where the fuzzer reports a find and the target names
+// what it cannot read. A replay prints everything unless asked for the fuzzer's quiet.
+TEST_F(FuzzTargetRun, AQuietGameTargetLosesItsStandardOutputAndKeepsItsStandardError) {
+    const Outcome loud = Target(FUZZ_GAME_INI, {Seed("game_ini", "crlf")});
+    EXPECT_EQ(loud.status, 0) << loud.errors;
+    EXPECT_NE(loud.output.find("1 inputs run"), std::string::npos) << loud.output;
+
+    const Outcome quiet = Target(FUZZ_GAME_INI, {Seed("game_ini", "crlf")}, {{"FUZZ_GAME_CONSOLE", "0"}});
+    EXPECT_EQ(quiet.status, 0) << quiet.errors;
+    EXPECT_EQ(quiet.output.find("inputs run"), std::string::npos) << "printed after the game started:\n" << quiet.output;
+
+    const std::string none = work_ + "/none";
+    const Outcome refused = Target(FUZZ_GAME_INI, {none}, {{"FUZZ_GAME_CONSOLE", "0"}});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.errors.find(none + ": no such file or folder"), std::string::npos) << refused.errors;
     EXPECT_EQ(Entries(work_), std::vector<std::string>{});
 }
 

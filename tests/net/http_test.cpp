@@ -93,6 +93,40 @@ TEST_F(HttpGameTest, RequestSendsItsVerbHeadersAndABufferBody) {
     EXPECT_EQ(seen[0].body, std::string("\x01\x02\0\x03", 4)) << "the buffer's used bytes, zeros included";
 }
 
+TEST_F(HttpGameTest, LargeUploadsReuseTheKeptBodyRoom) {
+    // The reuse changes no byte on the wire: only the kept room's size and its count of takes show it.
+    server.Route("/up", [](const SeenHttpRequest&) { return HttpReplyBytes(200, "ok"); });
+    HttpReq_DropKeptBody();
+    struct Case {
+        const char* what;
+        size_t size;
+        size_t roomAfter;   // the kept room is at least this large once the request is deleted
+        int64_t takes;      // bodies copied into the kept room by this upload
+    };
+    constexpr size_t MiB = 1u << 20;
+    const Case cases[] = {
+        {"a first large body is kept when it ends", 2 * MiB, 2 * MiB, 0},
+        {"a body larger than the room takes fresh memory, then its room is kept", 3 * MiB, 3 * MiB, 0},
+        {"a body of exactly a megabyte takes the kept room, which is kept again", MiB, 3 * MiB, 1},
+        {"a smaller body comes from the heap and leaves the room alone", MiB - 1, 3 * MiB, 0},
+    };
+    for (const Case& c : cases) {
+        std::string bytes(c.size, '\0');
+        for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = (char)(i * 131 >> 7);
+        int64_t takesBefore = HttpReq_KeptBody().takes;
+        int id = CallInt("http_request", {server.Url("/up").c_str(), "PUT", DsMap_Create(), BufferWith(bytes)});
+        ASSERT_NE(WaitFor(62, id), nullptr) << c.what;
+        auto seen = server.RequestsTo("/up");
+        ASSERT_FALSE(seen.empty()) << c.what;
+        EXPECT_TRUE(seen.back().body == bytes) << c.what << ": the body arrives whole";
+        HttpKeptBody kept = HttpReq_KeptBody();
+        EXPECT_GE(kept.room, c.roomAfter) << c.what;
+        EXPECT_EQ(kept.takes - takesBefore, c.takes) << c.what;
+    }
+    HttpReq_DropKeptBody();
+    EXPECT_EQ(HttpReq_KeptBody().room, 0u);
+}
+
 TEST_F(HttpGameTest, ContentLengthHeaderShortensTheBody) {
     server.Route("/short", [](const SeenHttpRequest&) { return HttpReplyBytes(200, "ok"); });
     struct Case { const char* length; const char* sent; };

@@ -623,11 +623,12 @@ TEST_F(LevelPage, InstallAndUpdateWithoutADownloadAddressAreToldAndTheGameRunsOn
     };
     const char* kMessage = "Download failed for mod 12345: the level has no download address";
     const std::string kLabel = "label:DOWNLOAD FAILED: THE LEVEL HAS NO DOWNLOAD ADDRESS";
+    const std::string profile = "\"" + service.Url("/m/12345") + "\"";
     for (const bool update : {false, true})
         for (const auto& [what, modfile] : modfiles) {
             SCOPED_TRACE(std::string(update ? "UPDATE, " : "INSTALL, ") + what);
             if (update) Installed("0ld", "old docks");
-            ListRecord(RecordWith(modfile, "\"" + service.Url("/m/12345") + "\""));
+            ListRecord(RecordWith(modfile, profile));
             Begin();
             ToPage();
             const std::string button = update ? "button:Update" : "button:Install";
@@ -636,10 +637,12 @@ TEST_F(LevelPage, InstallAndUpdateWithoutADownloadAddressAreToldAndTheGameRunsOn
                        : std::vector<std::string>({kLabel, button, "button:Open mod webpage", "back"});
             const std::string config = update ? SaveFile(kDir + "/config.json") : "";
             const size_t asked = service.Requests().size();
-            for (size_t tries = 1; tries <= 2; ++tries) {
+            std::vector<std::string> told;   // one message box for each try
+            for (int tries = 1; tries <= 2; ++tries) {
                 Choose(button);
                 game.Step(2);
-                EXPECT_EQ(Messages(), std::vector<std::string>(tries, kMessage));
+                told.push_back(kMessage);
+                EXPECT_EQ(Messages(), told);
                 EXPECT_EQ(SubPage(), si::mdef_modio_item_menu);
                 EXPECT_EQ(FailureJoined(), offered);
             }

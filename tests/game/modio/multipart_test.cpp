@@ -1,7 +1,7 @@
 // Multipart bodies byte for byte: the level upload's two requests with the first two boundaries
 // of a run, the body's length, what a later change of the map or the file cannot reach, file
-// parts from a path or a buffer, the switch, paging as parts, a logo that cannot be loaded, a
-// token-only call without a token, and the copy into the body.
+// parts from a path or a buffer, the switch, paging as parts, a logo (or a file after other parts)
+// that cannot be loaded, a token-only call without a token, and the copy into the body.
 #include <cstdio>
 #include <iterator>
 
@@ -9,6 +9,7 @@
 #include "harness/console_capture.h"
 #include "harness/save_area_files.h"
 #include "modio_fixture.h"
+#include "net/http.h"
 
 namespace modio_test {
 // Named, as the test files are compiled together.
@@ -132,6 +133,9 @@ TEST_F(ModioMultipart, TheLevelUploadSendsItsLogoThenItsArchiveWithTheRunsFirstT
 // loaded the picture into a buffer of its own and copied it into the body). The request body's
 // room and the kept room behind the transfer carry the bytes of the longer body past the shorter.
 TEST_F(ModioMultipart, MegabyteLogosGoOutAsTheyAlwaysDid) {
+    // A transfer the service leaves waiting (a body short of its length) gives up in seconds.
+    HttpReq_SetStallSeconds(10);
+    struct StallBack { ~StallBack() { HttpReq_SetStallSeconds(0); } } stallBack;
     service.Json("POST", "/games/7/mods", 200, "{\"id\": 1}");
     auto logo = [](size_t n, unsigned salt) {
         std::string out(n, '\0');
@@ -159,16 +163,22 @@ TEST_F(ModioMultipart, MegabyteLogosGoOutAsTheyAlwaysDid) {
             b::ds_map_destroy(map);
             b::ds_list_destroy(tags);
         }
-        const SeenHttpRequest r = Nth(i + 1);
-        ASSERT_TRUE(WaitForReplies(i + 1));
+        // Each request's failure ends the test: the next one would wait out its own stall too.
+        ASSERT_TRUE(WaitForRequests(i + 1)) << "request " << i + 1 << ": the service read " << service.Requests().size();
+        const SeenHttpRequest r = service.Requests()[i];
+        ASSERT_TRUE(WaitForReplies(i + 1)) << "request " << i + 1;
+        // A body shorter than its Content-Length reaches the service only when the stalled transfer
+        // gives up; the two lengths say so plainly.
+        ASSERT_EQ(std::to_string(r.body.size()), r.Header("Content-Length"))
+            << "request " << i + 1 << ": the bytes that came against the length the request named";
         MD5_CTX md5;
         MD5Init(&md5);
         MD5Update(&md5, r.body.data(), r.body.size());
         MD5Final(&md5);
         char hex[33];
         MD5_ToHex(md5.digest, hex);
-        EXPECT_EQ(std::string(hex), c.md5) << "request " << i + 1 << " of " << r.body.size() << " bytes";
-        EXPECT_NE(r.body.find(bytes), std::string::npos) << "request " << i + 1;
+        ASSERT_EQ(std::string(hex), c.md5) << "request " << i + 1 << " of " << r.body.size() << " bytes";
+        ASSERT_NE(r.body.find(bytes), std::string::npos) << "request " << i + 1;
     }
 }
 
@@ -308,6 +318,27 @@ TEST_F(ModioMultipart, AMissingLogoAddsNoPart) {
         << said;
     SeenHttpRequest r = Nth(1);
     EXPECT_EQ(r.body, FormPart(b, "name", "N") + FormPart(b, "summary", "S") + Close(b));
+}
+
+// A file that cannot be loaded takes back only its own part's head: the parts before it stay, and
+// those after it follow them.
+TEST_F(ModioMultipart, AFileThatCannotBeLoadedKeepsThePartsBeforeIt) {
+    files.Write("modio/temp/shot.png", "PNG");
+    std::string built, b;
+    std::string said = harness::CaptureConsole([&] {
+        Frame frame("test", nullptr, nullptr);
+        s::modio_core_req_start("POST", "/x");
+        s::modio_core_req_set_multipart();
+        s::modio_core_req_add("name", "N");
+        s::modio_core_req_add_file("logo", "modio/temp/shot.png");
+        s::modio_core_req_add_file("media", "modio/temp/none.png");
+        s::modio_core_req_add("summary", "S");
+        b = Boundary();
+        built = BuiltBytes();
+    });
+    EXPECT_EQ(harness::CountOf(said, "Failed to open file: modio/temp/none.png for buffer_load_ext()"), 1) << said;
+    EXPECT_EQ(built, FormPart(b, "name", "N") + FilePart(b, "logo", "shot.png", "image/png", "PNG") +
+                         FormPart(b, "summary", "S"));
 }
 
 // Without a token no header can be formed: none goes, and the service's refusal reaches the
