@@ -184,7 +184,8 @@ Result Compute(VMExec* state, int op, uint32_t word, Operand& l, Operand& r) {
             int64_t n = a == K_REAL ? Real_ToInt64(l.r) : (int64_t)l.i;
             const char* text = VM_StringText(r.s);
             size_t length = strlen(text);
-            if (n < 0) n = 0;
+            // The empty text repeated is empty however large the count: no pass per repeat.
+            if (n < 0 || length == 0) n = 0;
             if (length && (uint64_t)n > (uint64_t)(1 << 28) / length) {
                 VM_Error(state, "DoMul :: Execution Error");
                 break;
