@@ -129,6 +129,47 @@ std::vector<std::vector<uint8_t>> Blocks() {
         a.Ret(V);
         out.push_back(a.Finish());
     }
+    // Quotients, remainders, shifts and repeats at the integer edges, each of which once trapped
+    // the machine or held the run: every one is an answer or an execution error.
+    // The block the fuzzer found as it found it: an int32 rem a real that is a multiple of 2^32.
+    out.push_back({0x00, 0x00, 0x60, 0x04, 0x48, 0x00, 0x00, 0xc0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x60,
+                   0x04, 0x48, 0x00, 0x00, 0x20, 0x6a, 0x6a, 0x00, 0x00, 0xc0, 0x6a, 0x6a, 0xc0, 0x00});
+    struct Edge {
+        uint8_t op;
+        int left, right;
+        int64_t l;      // an integer left operand
+        double r;       // a real right operand, or the integer one
+        int mode;
+    };
+    const Edge edges[] = {
+        {0x0A, I, D, 5, 4294967296.0, 0},                  // rem: a divisor of 0 in its low 32 bits
+        {0x0A, I, D, INT32_MIN, 9223372036854775808.0, 0},  // rem: past int64 as well
+        {0x0A, I, D, INT32_MIN, -1, 0},                     // rem: the least int32 by -1
+        {0x09, L, I, INT64_MIN, -1, 0},                     // div: the least int64 by -1
+        {0x0B, I, I, INT32_MIN, -1, 0},                     // mod: the least int32 by -1
+        {0x14, I, L, -1, -1, 0x80},                         // unsigned shr by a negative count
+    };
+    for (const Edge& e : edges) {
+        Asm a;
+        if (e.left == I) a.PushInt((int32_t)e.l);
+        else a.PushLong(e.l);
+        if (e.right == D) a.PushReal(e.r);
+        else if (e.right == I) a.PushInt((int32_t)e.r);
+        else a.PushLong((int64_t)e.r);
+        a.Binary(e.op, e.left, e.right, e.mode);
+        a.Popz(e.left == I && e.right == I ? I : e.right == D ? D : L);
+        a.Exit();
+        out.push_back(a.Finish());
+    }
+    {   // a count of 2^62 times the empty text
+        Asm a;
+        a.PushReal(4611686018427387904.0);
+        a.PushStringIndex(0);
+        a.Conv(S, V);
+        a.Binary(0x08, D, V);
+        a.Ret(V);
+        out.push_back(a.Finish());
+    }
     return out;
 }
 

@@ -180,7 +180,6 @@ void RuntimeError_SetShaderContext(const char* name, int stage) {
 }
 
 RuntimeReportHook RuntimeError_ReportHook = nullptr;
-extern bool Runtime_Raising;
 
 void RuntimeError_Report(const char* message, bool fatal) {
     if (!message) message = "";

@@ -184,7 +184,8 @@ Result Compute(VMExec* state, int op, uint32_t word, Operand& l, Operand& r) {
             int64_t n = a == K_REAL ? Real_ToInt64(l.r) : (int64_t)l.i;
             const char* text = VM_StringText(r.s);
             size_t length = strlen(text);
-            if (n < 0) n = 0;
+            // The empty text repeated is empty however large the count: no pass per repeat.
+            if (n < 0 || length == 0) n = 0;
             if (length && (uint64_t)n > (uint64_t)(1 << 28) / length) {
                 VM_Error(state, "DoMul :: Execution Error");
                 break;
@@ -210,11 +211,15 @@ Result Compute(VMExec* state, int op, uint32_t word, Operand& l, Operand& r) {
         if (!numbers) break;
         int64_t x = a == K_REAL ? Real_ToInt64(l.r) : l.Wide();
         int64_t y = b == K_REAL ? Real_ToInt64(r.r) : r.Wide();
+        // An int32 by a real is a 32-bit quotient: the divisor is the real's low 32 bits, and a
+        // multiple of 2^32 is a zero divisor there however large it is.
+        bool narrow = a == K_INT32 && b == K_REAL;
+        if (narrow) y = Real_ToInt32(r.r);
         if (y == 0) {
             VM_Error(state, "DoRem :: Divide by zero");
             return anyReal ? Real(0) : (a == K_INT32 && b == K_INT32) ? Int32(0) : Int64(0);
         }
-        if (a == K_INT32 && b == K_REAL) return Real((double)Div32(l.i, (int32_t)y));
+        if (narrow) return Real((double)Div32(l.i, (int32_t)y));
         if (a == K_REAL && b == K_INT64) return Int64(Div64(x, y));
         if (anyReal) return Real((double)Div64(x, y));
         if (a == K_INT32 && b == K_INT32) return Int32(Div32(l.i, r.i));
@@ -254,9 +259,12 @@ Result Compute(VMExec* state, int op, uint32_t word, Operand& l, Operand& r) {
         if (a == K_INT32) {
             int32_t n = (int32_t)(count & 31);
             int32_t v = left ? (int32_t)((uint32_t)l.i << n) : (l.i >> n);
+            if (b == K_INT64) {
+                int64_t w = left ? Shl64(l.i, count) : Shr64(l.i, count);
+                return Int64(unsignedShift ? (w & 0x7FFFFFFFFFFFFFFFll) : w);
+            }
             if (unsignedShift) v &= 0x7FFFFFFF;
             if (b == K_REAL) return Real(v);
-            if (b == K_INT64) return Int64(left ? Shl64(l.i, count) : Shr64(l.i, count));
             return Int32(v);
         }
         int64_t x = a == K_REAL ? Real_ToInt64(l.r) : l.l;

@@ -269,7 +269,10 @@ void VM_Error(VMExec* state, const char* format, ...) {
     va_start(args, format);
     vsnprintf(message, sizeof message, format, args);
     va_end(args);
+    // Raised, as Runtime_RaiseError raises: the error hook takes it, not the report hook as well.
+    Runtime_Raising = true;
     RuntimeError_Report(message, true);
+    Runtime_Raising = false;
     if (Runtime_ErrorHook) {
         Runtime_ErrorHook(message, RuntimeError_LastReport());
         cut();

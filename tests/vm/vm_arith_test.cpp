@@ -54,6 +54,7 @@ TEST_F(VmArithmetic, TypedPathTable) {
          Fails("DoSub :: Execution Engine - Cannot operate on string type")},
         {"number times text repeats it", MUL, VReal(3), VStr("ab"), V, TextIs("ababab")},
         {"zero times text is empty", MUL, VReal(0), VStr("ab"), V, TextIs("")},
+        {"any count times the empty text is empty at once", MUL, VReal(4611686018427387904.0), VStr(""), V, TextIs("")},
         {"text times number", MUL, VStr("ab"), VReal(3), V, Fails("DoMul :: Execution Error")},
         {"int32 product wraps", MUL, Int(65536), Int(65536), I, RealIs(0)},
         {"int32 quotient truncates", DIV, Int(7), Int(2), I, RealIs(3)},
@@ -73,6 +74,73 @@ TEST_F(VmArithmetic, TypedPathTable) {
         {"bool variables are numbers", OR, VBool(false), VReal(5), V, RealIs(5)},
         {"reals and bitwise", AND, Real(6.9), Real(3), D, RealIs(2)},
         {"int32 xor", XOR, Int(6), Int(3), I, RealIs(5)},
+    };
+    for (const BinaryCase& c : cases) Check(c);
+}
+
+// The integer operations at the edges of 32 and 64 bits, by operand kind: a quotient or remainder
+// that would trap the machine wraps or is a divide-by-zero error, and a divisor is checked at the
+// width it is divided at (an int32 by a real divides by the real's low 32 bits).
+TEST_F(VmArithmetic, IntegerEdgesTable) {
+    const double two32 = 4294967296.0, nan = std::nan("");
+    const int64_t big = 1ll << 32;
+    const BinaryCase cases[] = {
+        {"div int32 max by -1", DIV, Int(INT32_MAX), Int(-1), I, RealIs(-INT32_MAX)},
+        {"div int64 min by -1 wraps", DIV, Long(INT64_MIN), Long(-1), L, LongIs(INT64_MIN)},
+        {"div int64 min by int32 -1 wraps", DIV, Long(INT64_MIN), Int(-1), L, LongIs(INT64_MIN)},
+        {"div int32 by 2^32 is a 64-bit quotient", DIV, Int(5), Long(big), L, LongIs(0)},
+        {"div int32 by int64 0", DIV, Int(1), Long(0), L, Fails("DoDiv :: Divide by zero")},
+        {"div 2^32 by int32 0", DIV, Long(big), Int(0), L, Fails("DoDiv :: Divide by zero")},
+        {"div int32 by real 2^32 is real", DIV, Int(7), Real(two32), D, RealIs(7 / two32)},
+        {"div int32 variables min by -1", DIV, VInt(INT32_MIN), VInt(-1), V, Int32Is(INT32_MIN)},
+        {"div int64 variable by int32", DIV, VLong(6 * big), VInt(2), V, LongIs(3 * big)},
+        {"rem int32 by real 2^32", REM, Int(5), Real(two32), D, Fails("DoRem :: Divide by zero")},
+        {"rem int32 by a multiple of 2^32", REM, Int(5), Real(3 * two32), D, Fails("DoRem :: Divide by zero")},
+        {"rem int32 by -2^32", REM, Int(-5), Real(-two32), D, Fails("DoRem :: Divide by zero")},
+        {"rem int32 by real 2^63", REM, Int(INT32_MAX), Real(9223372036854775808.0), D, Fails("DoRem :: Divide by zero")},
+        {"rem int32 by real NaN", REM, Int(1), Real(nan), D, Fails("DoRem :: Divide by zero")},
+        {"rem int32 by 2^32 + 2 takes the low bits", REM, Int(5), Real(two32 + 2), D, RealIs(2)},
+        {"rem int32 min by real -1 wraps", REM, Int(INT32_MIN), Real(-1), D, RealIs(INT32_MIN)},
+        {"rem int32 by a real with a fraction", REM, Int(7), Real(2.9), D, RealIs(3)},
+        {"rem int32 variable by real variable 2^32", REM, VInt(7), VReal(two32), V, Fails("DoRem :: Divide by zero")},
+        {"rem real by int64 2^32 is int64", REM, Real(7.9), Long(big), L, LongIs(0)},
+        {"rem real beyond int64 by -1 wraps", REM, Real(1e300), Real(-1), D, RealIs(-9223372036854775808.0)},
+        {"rem int64 min by int32 -1 wraps", REM, Long(INT64_MIN), Int(-1), L, LongIs(INT64_MIN)},
+        {"rem int32 by int64 2^32", REM, Int(9), Long(big), L, LongIs(0)},
+        {"rem int64 by int32 0", REM, Long(big), Int(0), L, Fails("DoRem :: Divide by zero")},
+        {"rem real 2^32 by int32 0", REM, Real(two32), Int(0), D, Fails("DoRem :: Divide by zero")},
+        {"mod int32 min by -1", MOD, Int(INT32_MIN), Int(-1), I, RealIs(0)},
+        {"mod int64 min by -1", MOD, Long(INT64_MIN), Long(-1), L, LongIs(0)},
+        {"mod int64 min by int32 -1", MOD, Long(INT64_MIN), Int(-1), L, LongIs(0)},
+        {"mod int32 by int64 2^32", MOD, Int(5), Long(big), L, LongIs(5)},
+        {"mod int32 by int64 0", MOD, Int(5), Long(0), L, Fails("DoMod :: Divide by zero")},
+        {"mod int32 by real 2^32", MOD, Int(-7), Real(two32), D, RealIs(-7)},
+        {"mod real 2^32 by int32 0", MOD, Real(two32), Int(0), D, Fails("DoMod :: Divide by zero")},
+        {"mod by real NaN", MOD, Real(7), Real(nan), D, RealIs(nan)},
+        {"int32 sub wraps", SUB, Int(INT32_MIN), Int(1), I, RealIs(INT32_MAX)},
+        {"int32 min times -1", MUL, Int(INT32_MIN), Int(-1), I, RealIs(INT32_MIN)},
+        {"int64 min times int32 -1", MUL, Long(INT64_MIN), Int(-1), L, LongIs(INT64_MIN)},
+        {"int32 minus int64 min wraps", SUB, Int(0), Long(INT64_MIN), L, LongIs(INT64_MIN)},
+        {"int32 max plus int64 1 widens", ADD, Int(INT32_MAX), Long(1), L, LongIs(1ll << 31)},
+        {"and of int32 edges", AND, Int(-1), Int(INT32_MIN), I, RealIs(INT32_MIN)},
+        {"or of int32 and 2^32", OR, Int(1), Long(big), L, LongIs(big + 1)},
+        {"xor sign-extends the int32", XOR, Long(-1), Int(INT32_MIN), L, LongIs(INT32_MAX)},
+        {"and truncates a real past 32 bits", AND, Real(two32 + 5.5), Int(7), D, RealIs(5)},
+        {"or of NaN", OR, Real(nan), Real(1), D, RealIs(-9223372036854775808.0)},
+        {"int32 shl into the sign", SHL, Int(1), Int(31), I, RealIs(INT32_MIN)},
+        {"int32 shl by -1 shifts by 31", SHL, Int(1), Int(-1), I, RealIs(INT32_MIN)},
+        {"int32 shr keeps the sign", SHR, Int(INT32_MIN), Int(31), I, RealIs(-1)},
+        {"int32 unsigned shr", SHR, Int(INT32_MIN), Int(31), I, RealIs(INT32_MAX), 0x80},
+        {"int64 shl into the sign", SHL, Long(1), Long(63), L, LongIs(INT64_MIN)},
+        {"int64 shl by -1 shifts by 255", SHL, Long(1), Long(-1), L, LongIs(0)},
+        {"int64 shr by int32 64 is the sign", SHR, Long(INT64_MIN), Int(64), L, LongIs(-1)},
+        {"int64 unsigned shr", SHR, Long(INT64_MIN), Long(1), L, LongIs(1ll << 62), 0x80},
+        {"int32 unsigned shr by int64", SHR, Int(-1), Long(1), L, LongIs(INT64_MAX), 0x80},
+        {"int32 shl by int64 32 is 64-bit", SHL, Int(1), Long(32), L, LongIs(big)},
+        {"int32 shl by real 32 is 32-bit", SHL, Int(1), Real(32), D, RealIs(1)},
+        {"real count past 32 bits", SHL, Real(1), Real(two32 + 3), D, RealIs(8)},
+        {"real count NaN", SHL, Real(1), Real(nan), D, RealIs(1)},
+        {"real 2^63 shifted", SHL, Real(9223372036854775808.0), Real(1), D, RealIs(0)},
     };
     for (const BinaryCase& c : cases) Check(c);
 }
@@ -143,6 +211,9 @@ TEST_F(VmArithmetic, NegAndNot) {
         {"logical not of a value", NOT, VReal(0), B, BoolIs(true), 1},
         {"bitwise not of a value", NOT, VReal(5), V, RealIs(-6), 2},
         {"unary plus of a text", NEG, VStr("7"), V, RealIs(7), 2},
+        {"neg of the least int32 is itself", NEG, Int(INT32_MIN), I, RealIs(INT32_MIN)},
+        {"not of NaN", NOT, Real(std::nan("")), D, RealIs(9223372036854775808.0)},
+        {"not of a real past int64", NOT, Real(-1e300), D, RealIs(9223372036854775808.0)},
     };
     for (const UnaryCase& c : cases) {
         ErrorCapture errors;
@@ -277,6 +348,12 @@ TEST_F(VmArithmetic, ConvTable) {
         {"array to real", VArray(), D, Fails("DoConv :1: illegal array use")},
         {"variable number to text", VReal(3), S, TextIs("3")},
         {"variable text to text shares it", VStr("hi"), S, TextIs("hi")},
+        {"real past 32 bits to int32 keeps the low bits", Real(4294967296.0 + 5), I, RealIs(5)},
+        {"NaN to int32", Real(std::nan("")), I, RealIs(0)},
+        {"infinity to int64", Real(INFINITY), L, LongIs(INT64_MIN)},
+        {"real past int64 to int64", Real(-1e300), L, LongIs(INT64_MIN)},
+        {"int64 past 32 bits to int32", Long((1ll << 32) + 7), I, RealIs(7)},
+        {"int64 min to real", Long(INT64_MIN), D, RealIs(-9223372036854775808.0)},
     };
     for (const ConvCase& c : cases) {
         ErrorCapture errors;

@@ -169,6 +169,61 @@ TEST(VmDataFile, BadBlocksAreRefusedAtLoad) {
     EXPECT_EQ(harness.Error(), "Bad code block gml_Script_scr_bc: at offset 0: a jump past the block (to 20)");
 }
 
+// A data file's block whose arithmetic would trap the machine (an int32 rem a real that is a
+// multiple of 2^32, the divisor's low 32 bits 0): each run of it ends with the execution error and
+// the game goes on, its events and frames with it.
+int g_steps = 0;
+
+void runner_step(CInstance*, CInstance*) {
+    StackFrameScope frame("tsl_Object_obj_runner_Step_0");
+    ++g_steps;
+}
+
+TEST(VmDataFile, ArithmeticFaultIsAnExecutionErrorAndTheGameGoesOn) {
+    std::vector<CodeScriptEntry> rows = Rows();
+    rows.push_back({"tsl_Object_obj_runner_Step_0", nullptr, runner_step});
+    GameHarness harness(rows);
+    datafile::GameDesc g;
+    g.objects.resize(1);
+    g.objects[0].name = "obj_runner";
+    harness.BindEvents(g);
+    datafile::RoomDesc room;
+    room.name = "rm_run";
+    room.instances.push_back({});
+    g.rooms.push_back(room);
+    // Code entries 0 to 2 are the compiled rows; the bytecode comes after them.
+    g.scripts = {{true, "scr_comp", 0}, {true, "scr_bc", 3}};
+    g.code.resize(4);
+    g.code[0].present = g.code[1].present = g.code[2].present = false;
+    Asm bc;   // scr_bc: return 5 rem (2^32 * 3); return 1
+    bc.PushInt(5);
+    bc.PushReal(3 * 4294967296.0);
+    bc.Binary(0x0A, I, D);
+    bc.Popz(D);
+    bc.PushReal(1);
+    bc.Conv(D, V);
+    bc.Ret(V);
+    g.code[3].name = "gml_Script_scr_bc";
+    g.code[3].code = bc.Finish();
+    g_eventResult = -1;
+    g_steps = 0;
+    harness.ExpectError("DoRem :: Divide by zero");
+    ASSERT_TRUE(harness.Start(g)) << harness.Error();
+    // The run stopped at the error: the block's return after it never came.
+    EXPECT_NE(g_eventResult, 1);
+    EXPECT_EQ(harness.Step(3), 3);
+    EXPECT_EQ(g_steps, 3);
+    // The block runs again from the start, and stops at the same error again.
+    CInstance* runner = Run_Room->active.first;
+    ASSERT_NE(runner, nullptr);
+    harness.ExpectError("DoRem :: Divide by zero");
+    runner_create(runner, runner);
+    EXPECT_NE(g_eventResult, 1);
+    EXPECT_EQ(harness.Step(2), 2);
+    EXPECT_EQ(g_steps, 5);
+    harness.Finish();
+}
+
 // ---- debug_get_callstack ----
 
 std::vector<std::string> CallStack() {
