@@ -1,5 +1,7 @@
 // What the editor's step does to parts already in the level: painting the part under the pointer,
 // and the hover, pick-up, delete and put-back of the part under the pointer.
+#include <cmath>
+
 #include "build/placer_flip.h"
 #include "build/placer_ghost.h"
 #include "editor/editor.h"
@@ -22,10 +24,38 @@ bool PaintGiven() {
            editor::KeyPressed(g::kb_key_place);
 }
 
-// The parts that come back into the hand in their mirrored state; all others come back with 0.
-bool KeepsMirror(const Value& cat, const Value& part) {
-    return cat == 1 || (cat == 3 && part == 7) || (cat == 0 && part == 6) || (cat == 2 && part == 3) ||
-           (cat == 2 && part == 8);
+// The quarter turn, 0 to 270, nearest an angle in degrees.
+double QuarterTurn(double angle) {
+    double q = std::fmod(std::round(angle / 90) * 90, 360.0);
+    return q < 0 ? q + 360 : q + 0.0;
+}
+
+// The turn a placed part goes back into the hand with: the one it was placed with. The hatch and
+// the goo cannon's mount keep their body's angle in `rot` once their door or barrel is made (the
+// negative of the placed turn, or the barrel's aim), and their bodies stay as placed: theirs is
+// read from the body, or a pick-up turned them the other way round.
+Value HeldTurn(const Value& part) {
+    Value object = at(part)[v::object_index];
+    for (ObjectId bodyTurned : {o::obj_hedge_down_place, o::obj_hedge_up_place, o::obj_hedge_down, o::obj_hedge_up,
+                                o::obj_goocanon_mount}) {
+        if (object != bodyTurned.index) continue;
+        Value body = at(part)[v::phy_rotation];
+        if (is_real(body) && std::isfinite(body.Real())) return QuarterTurn(-body.Real());
+    }
+    return editor::PartVar(part, v::rot, 0);
+}
+
+// A part taken out of the level by the pick-up or the delete. A barbecue takes its coals: in play
+// they are scattered when it breaks, but in the editor they are its own, made again with it, and
+// left behind they filled its place, so that it could not be put back where it stood.
+void TakeOut(const Value& part) {
+    if (at(part)[v::object_index] == o::obj_bbq.index) {
+        for (int i = 0; i < 3; ++i) {
+            Value coal = at(part)[v::coal][i];
+            if (b::instance_exists(coal)) TSL_WITH(coal) { b::instance_destroy(); }
+        }
+    }
+    TSL_WITH(part) { b::instance_destroy(); }
 }
 
 void Untint(const Value& part) {
@@ -65,10 +95,11 @@ void Hover(const Value& temp) {
     self[v::tempprev] = temp;
     Value c = editor::PartVar(temp, v::cat, -1), p = editor::PartVar(temp, v::part, -1);
     if (!(c > -1 && p > -1)) return;
-    Value r = editor::PartVar(temp, v::rot, 0);
-    // A part the flip mirrors but the hand takes plain (the hammer, the cross) is held plain, not
-    // with 0: a flip press would leave a 0 as it was, and a level file refuses a flip of 0.
-    Value f = KeepsMirror(c, p) ? HeldMirror(temp) : build::Mirrorable(c, p) ? Value(-1) : Value(0);
+    Value r = HeldTurn(temp);
+    // Every part the flip mirrors comes back in its mirror state, the hammer and the cross too: held
+    // plain, a mirrored one went down plain and the next save lost the mirror the player had put on
+    // it. Any other part comes back with 0.
+    Value f = build::Mirrorable(c, p) ? HeldMirror(temp) : Value(0);
     at(temp)[v::image_blend] = kHoverTint;
     self[v::pickingup] = 1;
     if (editor::PickUpPressed() && self[v::caninvselect] == 1) {
@@ -85,12 +116,12 @@ void Hover(const Value& temp) {
         self[v::part] = p;
         self[v::partchosen] = 1;
         b::audio_play_sound(kPickUpSound, 1, false);
-        TSL_WITH(temp) { b::instance_destroy(); }
+        TakeOut(temp);
         self[v::pickingup] = 0;
         self[v::caninvselect] = 0;
     }
     if (DeletePressed() && self[v::caninvselect] == 1) {
-        TSL_WITH(temp) { b::instance_destroy(); }
+        TakeOut(temp);
         self[v::pickingup] = 0;
     }
 }

@@ -68,6 +68,9 @@ void HandOver(const Value& cat, const Value& part) {
         self[v::part] = other[v::part];
         self[v::prt] = other[v::prt];
         if (self[v::cat] == 2 && self[v::part] == 3) self[v::flip] = other[v::flip];
+        // A fake platform is drawn by its `rot`, but a level file keeps a static part's turn by its
+        // body: left unturned, its turn was gone from the level saved.
+        if (Is(cat, part, 0, 8) || Is(cat, part, 0, 9)) self[v::phy_rotation] = -other[v::rot];
         return;
     }
     // A part without a body (the standing fire) takes no body rotation: writing one would stop

@@ -166,11 +166,19 @@ bool RotationFits(const Entry& e, Column column, const Value& source) {
     return false;
 }
 
+// Turns the running instance's body, and the angle it is drawn at with it: the drawn angle follows
+// the body only when the physics world next steps, and a level loaded while the world stands (the
+// editor's, a race's intro) drew its turned parts unturned until then.
+void SetBodyTurn(double rotation) {
+    target::self[v::phy_rotation] = rotation;
+    target::self[v::image_angle] = -rotation;
+}
+
 // The body's rotation, when the instance has a body; a stored rotation for a part without one is
 // refused, since writing it would stop the game.
 void TurnBody(const Entry& e, Column column, const Value& rotation, const Value& source) {
     if (HasBody()) {
-        target::self[v::phy_rotation] = rotation;
+        SetBodyTurn(rotation.Real());
         return;
     }
     Refuse(source, EntryName(e.keys[column], e.index) + ": the part has no body to turn");
@@ -212,7 +220,12 @@ void ApplySettings(Family family, const Entry& e, const Value& source) {
             RestoreTerrainPicture(target::self[v::id], e.values[kPicture], source);
             return;
         case kStat:
-            if (RotationFits(e, kRotation, source)) TurnBody(e, kRotation, e.values[kRotation], source);
+            if (RotationFits(e, kRotation, source)) {
+                TurnBody(e, kRotation, e.values[kRotation], source);
+                // The placed turn too, which the pick-up hands back and the parts drawn by it
+                // (the fake platforms) show: a static body stays at the angle it was placed at.
+                if (HasBody()) target::self[v::rot] = QuarterTurn(-e.values[kRotation].Real());
+            }
             ApplyColour(e, source);
             target::self[v::builder] = BuilderOf(e, source);
             return;
@@ -242,8 +255,7 @@ void ApplySettings(Family family, const Entry& e, const Value& source) {
             if (RotationFits(e, kRotation, source)) {
                 target::self[v::rot] = e.values[kRotation];
                 Value dynamic = target::self[v::phy_dynamic];
-                if (IsNumber(dynamic) && dynamic.Real() > 0.5)
-                    target::self[v::phy_rotation] = -e.values[kRotation].Real();
+                if (IsNumber(dynamic) && dynamic.Real() > 0.5) SetBodyTurn(-e.values[kRotation].Real());
             }
             target::self[v::builder] = BuilderOf(e, source);
             return;

@@ -138,6 +138,9 @@ TSL_SCRIPT(mdef_leveledit) {
                 global[g::loading_custom_level] = 1;
                 b::room_goto(Value(global[g::room_to_use])[global[g::currentlevel]]);
                 global[g::leveledit] = 1;
+                // As New does: the editor's own menu paused the physics world, and a level loaded
+                // from it stood paused, its parts drawn unturned and its test drive held still.
+                global[g::pause] = 0;
                 o::obj_control[v::loading] = 1;
                 b::instance_destroy();
             }

@@ -311,10 +311,10 @@ TEST_F(EditorParts, AMirroredHatchPickedUpByItsDoorComesBackMirrored) {
     EXPECT_EQ(at(again)[v::y], y);
 }
 
-// The hammer and the cross mirror in the hand but come back from the level plain: taken up, they
-// are held plain, and F mirrors them again before they go down; a part the flip does not mirror
-// comes back with 0.
-TEST_F(EditorParts, APartTakenUpPlainMirrorsAgain) {
+// The hammer and the cross come back from the level in their mirror, as every part the flip
+// mirrors does: taken up mirrored, they are held mirrored and go down mirrored again. (They came
+// back plain, and the next save lost the mirror.)
+TEST_F(EditorParts, AMirroredHammerOrCrossIsTakenUpMirrored) {
     struct Case {
         int cat, part;
         ObjectId plain, mirrored;
@@ -334,10 +334,8 @@ TEST_F(EditorParts, APartTakenUpPlainMirrorsAgain) {
         ASSERT_EQ(Ed(v::temp), placed) << "hovered";
         Tap(kKeyR);
         ASSERT_FALSE(Exists(placed)) << "taken up";
-        EXPECT_EQ(Ed(v::flip), Value(-1)) << "held plain";
-        EXPECT_EQ(Pl(v::flip), Value(-1));
-        Tap(kKeyF);
-        EXPECT_EQ(Pl(v::flip), Value(1)) << "F mirrors it";
+        EXPECT_EQ(Ed(v::flip), Value(1)) << "held mirrored";
+        EXPECT_EQ(Pl(v::flip), Value(1));
         game.Step(4);
         PointAt(960, 300);
         Click();
