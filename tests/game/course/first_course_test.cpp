@@ -984,7 +984,9 @@ INSTANTIATE_TEST_SUITE_P(Models, GulfSearch, ::testing::Range(0, kModels));
 // The gate's roof is closed from the funnel's right wall to the hood's end: along the lintel's
 // row, 168 to 120 px over the hall's floor, a platform of the course stands at every place. A gap
 // there (a block of the roof moved) lets a car bounced under the roof rise into it and fly out
-// further than the search found.
+// further than the search found. Under the lintel's end the hood steps down over the car's fall,
+// closed from the roof to each step's bottom (y 1556, 1572, 1596 and 1626, a step every two units
+// to x 1776): without a step a car flies out higher.
 TEST_F(FirstCourse, TheGatesRoofIsClosedFromTheFunnelsWallToTheHoodsEnd) {
     EnterCourse();
     if (HasFatalFailure()) return;
@@ -1001,14 +1003,20 @@ TEST_F(FirstCourse, TheGatesRoofIsClosedFromTheFunnelsWallToTheHoodsEnd) {
                              Var(id, v::bbox_bottom).Real()});
     }
     constexpr double kWall = 624, kHoodEnd = 1776, kRoofTop = kFloorTop - 168, kRoofBottom = kFloorTop - 120;
+    constexpr double kHood = 1392, kStep = 96, kStepBottoms[] = {1556, 1572, 1596, 1626};
     int gaps = 0;
-    for (double x = kWall + 4; x < kHoodEnd; x += 8)
-        for (double y : {kRoofTop + 4, kRoofBottom - 4}) {
+    for (double x = kWall + 4; x < kHoodEnd; x += 8) {
+        std::vector<double> ys;
+        const double bottom = x < kHood ? kRoofBottom : kStepBottoms[std::min(3, (int)((x - kHood) / kStep))];
+        for (double y = kRoofTop + 4; y < bottom; y += 8) ys.push_back(y);
+        ys.push_back(bottom - 2);
+        for (double y : ys) {
             const bool closed = std::any_of(platforms.begin(), platforms.end(), [&](const Box& p) {
                 return p.left <= x && x <= p.right && p.top <= y && y <= p.bottom;
             });
             if (!closed && ++gaps <= 4) ADD_FAILURE() << "the gate's roof is open at x " << x << ", y " << y;
         }
+    }
     EXPECT_EQ(gaps, 0);
 }
 
