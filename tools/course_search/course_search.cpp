@@ -24,8 +24,13 @@
 // search's order. From the build folder, on a 15-core machine:
 //   tools/course_search/scrivlet_course_search --gulf --jobs 15
 //   tools/course_search/scrivlet_course_search --bands --jobs 15 > bands.txt
-// A drive costs some 40 ms of CPU: the gulf search is some 17,000 drives, the bands some 600,000
-// (the first checkpoint's first arrival alone, all 17 models, about half of them).
+// A drive costs some 25 ms of CPU. The gulf search is some 19,000 drives: 10 minutes of CPU, two and
+// a half on 12 processes of a loaded machine. The bands are some 1,200 jobs (a part's form, a car
+// model and a start) of 429 drives with the drive key held and the presses of the widest runs, 15 to
+// 60 s each: some 10 hours of CPU, most of an hour on 15 cores; --model, --start and --part take a
+// slice (one row in under a minute). A drive that follows a car's wreck in the same process can go
+// otherwise than the same drive fresh (see the first course's tests): a row the tests keep is
+// checked there as they drive it.
 #include <unistd.h>
 
 #include <cstdio>
@@ -117,72 +122,94 @@ protected:
         fflush(rowsOut);
     }
 
-    // What the drives at one place came to.
+    // What the drives at one place came to: first with the drive key held (or, leaned, with the lean
+    // begun at the first reaction), then, for a place that could join a band, at every press.
     struct Place {
+        bool held = false;    // crossed with no press
+        int down = -1;        // the touchdown a press is counted from
         bool in = false;      // every drive crossed, the strike's press perhaps not
         bool struck = false;  // the strike's press crossed too
         std::vector<int> crossing;  // the press frames from the touchdown that crossed
     };
-    Place DrivePlace(const Band& band, int model, double x, bool leaned) {
+    Place DriveHeldPlace(const Band& band, int model, double x, bool leaned) {
         Place place;
-        int down = -1;
-        const Drive held = DriveHeld(band, model, x, &down);
-        if (down < 0 || (!leaned && !held.Across())) return place;
-        if (leaned)
-            for (int reaction = kLeanFirst; reaction <= kLeanLast; ++reaction)
-                if (!DriveLeaned(band, model, x, reaction).Across()) return place;
-        place.struck = true;
-        for (int d : PressWindow(band)) {
-            const bool across = DrivePress(band, model, x, down, d, leaned).Across();
-            if (across) place.crossing.push_back(d);
-            else if (d == kStrikePress) place.struck = false;
-            else return place;
-        }
-        place.in = true;
+        const Drive held = DriveHeld(band, model, x, &place.down);
+        if (place.down < 0) return place;
+        place.held = leaned ? DriveLeaned(band, model, x, kLeanFirst).Across() : held.Across();
         return place;
     }
+    void DrivePresses(const Band& band, int model, double x, bool leaned, Place& place) {
+        if (leaned)
+            for (int reaction = kLeanFirst + 1; reaction <= kLeanLast; ++reaction)
+                if (!DriveLeaned(band, model, x, reaction).Across()) return;
+        place.struck = true;
+        for (int d : PressWindow(band)) {
+            const bool across = DrivePress(band, model, x, place.down, d, leaned).Across();
+            if (across) place.crossing.push_back(d);
+            else if (d == kStrikePress) place.struck = false;
+            else return;
+        }
+        place.in = true;
+    }
 
+    // The widest band of the form: every height and place driven with the drive key held, then the
+    // runs of places that crossed, widest first, driven at every press until no run left is wider
+    // than the widest band found.
     void SearchBand(int job, const Start& start, int model, const Form& form) {
         Band band{form.name, form.object, form.halfHeight, 0, {}, true, {model}, start.checkpoint, start.arrival, form.turn};
+        const std::vector<double> xs = Every24(1656, 2424);
+        std::vector<double> tops;
+        for (double top = kFloorTop + 48; top <= kFloorTop + 7 * 48; top += 24) tops.push_back(top);
+        std::vector<std::vector<Place>> places(tops.size());
+        struct Run {
+            size_t height, from, to;  // places [from, to) at tops[height]
+        };
+        std::vector<Run> runs;
+        for (size_t h = 0; h < tops.size(); ++h) {
+            band.top = tops[h];
+            for (double x : xs) places[h].push_back(DriveHeldPlace(band, model, x, form.leaned));
+            for (size_t i = 0; i < xs.size();) {
+                size_t j = i;
+                while (j < xs.size() && places[h][j].held) ++j;
+                if (j > i) runs.push_back({h, i, j});
+                i = j + 1;
+            }
+        }
+        std::stable_sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.to - a.from > b.to - b.from; });
         size_t bestLength = 0;
         std::string best;
-        int drives = 0;
-        for (double top = kFloorTop + 48; top <= kFloorTop + 7 * 48; top += 24) {
-            band.top = top;
-            std::vector<double> xs = Every24(1656, 2424);
-            std::vector<Place> places;
-            for (double x : xs) {
-                places.push_back(DrivePlace(band, model, x, form.leaned));
-                ++drives;
-            }
-            for (size_t i = 0; i < places.size();) {
-                if (!places[i].in) {
+        for (const Run& run : runs) {
+            if (run.to - run.from <= bestLength) break;
+            band.top = tops[run.height];
+            std::vector<Place>& row = places[run.height];
+            for (size_t k = run.from; k < run.to; ++k) DrivePresses(band, model, xs[k], form.leaned, row[k]);
+            for (size_t i = run.from; i < run.to;) {
+                if (!row[i].in) {
                     ++i;
                     continue;
                 }
                 size_t j = i;
                 bool struck = true;
                 std::vector<int> window = PressWindow(band);
-                while (j < places.size() && places[j].in) {
-                    struck = struck && places[j].struck;
+                for (; j < run.to && row[j].in; ++j) {
+                    struck = struck && row[j].struck;
                     std::vector<int> both;
                     for (int d : window)
-                        if (std::find(places[j].crossing.begin(), places[j].crossing.end(), d) != places[j].crossing.end())
-                            both.push_back(d);
+                        if (std::find(row[j].crossing.begin(), row[j].crossing.end(), d) != row[j].crossing.end()) both.push_back(d);
                     window = both;
-                    ++j;
                 }
                 if (j - i > bestLength) {
                     bestLength = j - i;
                     std::string frames;
                     for (int d : window) frames += (frames.empty() ? "" : " ") + std::to_string(d);
-                    char row[512];
-                    snprintf(row, sizeof row,
+                    char text[512];
+                    snprintf(text, sizeof text,
                              "        {\"%s\", o::%s, %g, %g, Every24(%g, %g), %s, {%d}, %s, %d%s},  // %zu places; presses across: %s",
-                             form.name, Value(b::object_get_name(Value((double)form.object.index))).Text(), form.halfHeight, top, xs[i], xs[j - 1],
-                             struck ? "true" : "false", model, start.checkpoint ? "true" : "false", start.arrival,
+                             form.name, Value(b::object_get_name(Value((double)form.object.index))).Text(), form.halfHeight,
+                             tops[run.height], xs[i], xs[j - 1], struck ? "true" : "false", model,
+                             start.checkpoint ? "true" : "false", start.arrival,
                              form.turn ? (", " + std::to_string(form.turn)).c_str() : "", j - i, frames.c_str());
-                    best = row;
+                    best = text;
                 }
                 i = j;
             }
