@@ -29,8 +29,8 @@
 // model and a start) of 429 drives with the drive key held and the presses of the widest runs, 15 to
 // 60 s each: some 10 hours of CPU, most of an hour on 15 cores; --model, --start and --part take a
 // slice (one row in under a minute). A drive that follows a car's wreck in the same process can go
-// otherwise than the same drive fresh (see the first course's tests): a row the tests keep is
-// checked there as they drive it.
+// otherwise than the same drive fresh (the self-destruct, then model 8's jump every 18 frames from
+// 17 comes to x 2424 instead of 627): a row pasted into the tests is checked there as they drive it.
 #include <unistd.h>
 
 #include <cstdio>
