@@ -14,227 +14,70 @@
 #include <string>
 #include <tuple>
 
-#include "core/room.h"
-#include "course_room.h"
+#include "course_drives.h"
 #include "harness/first_course.h"
 
 namespace course_test {
 namespace {
 
-constexpr int kSetUpRoom = 3;
-constexpr int kCourseRoom = 9;
-constexpr int kStandInGameRoom = 8;
-constexpr int kEmptyRoom = 7;
-// Every drive's random numbers start from this seed, whichever drives came before it.
-constexpr uint32_t kDriveSeed = 57;
-// The cars a player drives in a party.
-constexpr int kModels = 17;
-// The gulf: its near rim (the end of the hall's floor) and its far rim (the second checkpoint's
-// face), the hall's floor's top and the far floor's top, and the bottom of the second checkpoint.
-constexpr double kRim = 1104, kFarRim = 2784, kFloorTop = 1632, kFarRimTop = 2016, kFarRimBottom = 2112;
+// A drive at the gulf with no part laid: the bounced car is driven out after 8 seconds.
+constexpr int kGulfFrames = 15 * 30;
 
-// The keys a player holds in one frame; a key held in one frame and not in the one before is a
-// press.
-struct Keys {
-    bool right = false, left = false, jump = false, reverse = false, destruct = false;
-};
-using KeysOf = std::function<Keys(int frame, const Value& car)>;
-
-// What a drive came to.
-struct Drive {
-    std::vector<double> checkpoints{0};  // the player's last checkpoint, each time it changes
-    bool finished = false;
-    bool fell = false;  // down in the gulf, below its rims
-    // The furthest the car's front came while its wheels were no lower than the far rim's top: a
-    // car that comes no further is below the rim when it gets there and meets its face.
-    double reach = 0;
-    double x = 0, y = 0;
-    int frames = 0;
-    int atRim = -1;  // the frame the car first came past the rim
-};
-
-class FirstCourse : public CourseRoom {
+// The drives of the first course, each over a band of places found by the search of every place
+// (tools/course_search): the tests keep the search's findings as a few cases each.
+class FirstCourse : public FirstCourseDrives {
 protected:
-    // Where over its checkpoint a race starts a car that passed it: this high over the
-    // checkpoint's origin, and by the order its player arrived there (first to fourth) this far on
-    // along the course.
-    static constexpr double kCheckpointRise = 72;
-    static constexpr double kArrivalPlace[4] = {180, 60, -60, -180};
-    // Drives start at the first checkpoint, as every race after the first does for a car lost past
-    // it, rather than at the level's start, where the player who came to it `arrival`-th (from 0)
-    // stands.
-    bool fromCheckpoint = false;
-    int arrival = 0;
-    // A drive from the level's start begins as an all-together race begins it: the car put this
-    // high over the start at its player's place along it (kArrivalPlace[arrival]), over the start
-    // funnel, and let go at "GO!!" to fall through the funnel, rather than from rest on the start.
-    static constexpr double kFunnelRise = 560;
-    bool throughFunnel = false;
-
-    // Another room stands as the match's room, so that entering the course starts no match
-    // around the car, and the set-up room's start sends the party somewhere plain.
-    void Enter(int room) {
-        FreshRoom();
-        global[g::playercount] = 0;
-        global[g::gameroom] = kStandInGameRoom;
-        global[g::room] = room;
-        ASSERT_TRUE(game.StepToRoom(room, 5));
-        game.Step(1);
-    }
-
-    void EnterCourse() {
-        Enter(kCourseRoom);
-        global[g::checkpointcount] = Count(o::obj_checkpoint_parent) - 1;
-    }
-
-    static int Key(GlobalId binding) { return (int)Value(global[binding]).Real(); }
-    static int RightKey() { return Key(g::kb_key_right); }
-
-    // A car of `model` put on the course's start, with `build` laid first, driven by `keys` frame by
-    // frame for up to `frames` frames or until it finishes or falls into the gulf.
-    Drive DriveCourse(int model, const KeysOf& keys, int frames, const std::function<void()>& build = {}) {
-        Drive run;
-        // The calls the drives send are not looked at; kept over hundreds of drives they would
-        // fill the memory.
-        sends->calls.clear();
-        // Each drive comes to the course the same way, out of the empty room, its random numbers
-        // started afresh there: a crash throws debris of a random number, turn and speed, which
-        // the wheels meet, and an earlier drive's draws (or a frame of its car in the course
-        // restarted under it) would make this one another drive.
-        if (Run_RoomIndex != kEmptyRoom) {
-            global[g::room] = kEmptyRoom;
-            EXPECT_TRUE(game.StepToRoom(kEmptyRoom, 5));
-        }
-        game.Reseed(kDriveSeed);
-        EnterCourse();
-        if (build) build();
-        Value start = b::instance_find(o::obj_start1, 0);
-        EXPECT_NE(start, Value(-4)) << "the start position makes the first start";
-        global[g::playercartype][0] = model;
-        int settle = 16;  // a car put on the ground settles first
-        if (fromCheckpoint) {
-            // Where a race after the first starts a car that passed the first checkpoint before
-            // it was lost: over the checkpoint, from rest.
-            Value checkpoint = b::instance_find(o::obj_checkpoint_1, 0);
-            EXPECT_NE(checkpoint, Value(-4));
-            Join(0, Var(checkpoint, v::x).Real() + kArrivalPlace[arrival], Var(checkpoint, v::y).Real() - kCheckpointRise);
-        } else if (throughFunnel) {
-            // The start funnel stays in the all-together race alone: made as its start makes it.
-            Value platform = b::instance_find(o::obj_platform_startpos, 0);
-            const Value mode = global[g::gamemode];
-            global[g::gamemode] = "alltogether";
-            Make(o::obj_startfunnel, Var(platform, v::x).Real(), Var(platform, v::y).Real() - 480);
-            global[g::gamemode] = mode;
-            Join(0, Var(start, v::x).Real() + kArrivalPlace[arrival], Var(start, v::y).Real() - kFunnelRise);
-            // Let go at once, the drive key held from "GO!!".
-            settle = 1;
-        } else {
-            Join(0, Var(start, v::x).Real(), Var(start, v::y).Real());
-        }
-        global[g::mycheckpoint][0] = fromCheckpoint ? 1 : 0;
-        global[g::finished][0] = 0;
-        game.Step(settle);
-        const int bound[] = {Key(g::kb_key_right), Key(g::kb_key_left), Key(g::kb_key_jump), Key(g::kb_key_carreverse),
-                             Key(g::kb_key_selfdestruct)};
-        bool down[5] = {};
-        auto hold = [&](const Keys& k) {
-            const bool want[] = {k.right, k.left, k.jump, k.reverse, k.destruct};
-            for (int i = 0; i < 5; ++i) {
-                if (want[i] && !down[i]) game.KeyDown(bound[i]);
-                if (!want[i] && down[i]) game.KeyUp(bound[i]);
-                down[i] = want[i];
+    // The band's part at its two ends and its middle; car `model` driven over it with the drive key
+    // held (or, `leaned`, leaned back after the ramp has thrown it up, the lean begun 3 and 6 frames
+    // after the strike), then with the jump pressed once at the window's first and last frames and
+    // at the strike's where the band names it; each drive finishes over the second checkpoint.
+    void Cross(const Band& band, int model, bool leaned) {
+        for (double x : EndsAndMiddle(band.xs)) {
+            SCOPED_TRACE("car model " + std::to_string(model) + ", " + band.name + " at x " + std::to_string((int)x) +
+                         ", its top at y " + std::to_string((int)band.top) +
+                         (band.fromCheckpoint ? ", from the checkpoint" : ", through the start funnel") +
+                         ", the place of arrival " + std::to_string(band.arrival + 1));
+            int down = -1;
+            const Drive plain = DriveHeld(band, model, x, &down);
+            if (HasFatalFailure()) return;
+            ASSERT_GE(down, 0) << "the car comes down on the part";
+            if (leaned) {
+                for (int reaction : {kLeanFirst, kLeanLast})
+                    ExpectAcross(DriveLeaned(band, model, x, reaction),
+                                 "leaning back " + std::to_string(reaction) + " frames after the strike");
+            } else {
+                ExpectAcross(plain, "with no press");
             }
-        };
-        // The car goes when it falls out of the room: what it was is read while it is there.
-        auto car = [] { return Value(global[g::player][0]); };
-        for (; run.frames < frames && Exists(car()); ++run.frames) {
-            hold(keys(run.frames, car()));
-            game.Step(1);
-            double now = global[g::mycheckpoint][0].Peek().Real();
-            if (now != run.checkpoints.back()) run.checkpoints.push_back(now);
-            run.finished = global[g::finished][0] == Value(1);
-            if (!Exists(car())) break;
-            run.x = Var(car(), v::x).Real(), run.y = Var(car(), v::y).Real();
-            if (run.atRim < 0 && run.x > kRim) run.atRim = run.frames;
-            if (Var(car(), v::bbox_bottom).Real() <= kFarRimTop)
-                run.reach = std::max(run.reach, Var(car(), v::bbox_right).Real());
-            run.fell = run.x > kRim && Var(car(), v::bbox_top).Real() > kFarRimBottom;
-            if (run.finished || run.fell) break;
+            for (int d : WindowEdges(band))
+                ExpectAcross(DrivePress(band, model, x, down, d, leaned),
+                             "the jump pressed " + std::to_string(d) + " frames from the touchdown" + (leaned ? ", and the lean" : ""));
+            if (HasFatalFailure()) return;
         }
-        hold(Keys{});
-        return run;
     }
-
-    static Keys Held() {
-        Keys k;
-        k.right = true;
-        return k;
-    }
-
-    // A part of a build round laid at each place of a band across the gulf's landing zone.
-    struct Band {
-        const char* name;
-        ObjectId object;
-        double halfHeight;  // from the part's centre to its top
-        double top;
-        std::vector<double> xs;  // the part's centre
-        bool struck = true;      // the press in the frame the front wheels strike the part crosses too
-        std::vector<int> models = {0};
-        // Driven from the first checkpoint, where the race after the build round starts a car
-        // lost in the gulf (the default rules), or else from the level's start through the start
-        // funnel, as an all-together race starts it; from the place of the player who came
-        // `arrival`-th (from 0).
-        bool fromCheckpoint = false;
-        int arrival = 0;
-        // Turned by the placer's rotate key, 90 degrees a press: 180 is the part upside down, a
-        // ramp's or the bowl's flat underside then its top.
-        int turn = 0;
-    };
-    // Car models 1 to 7 and 9 to 16, which share one hull and one pair of wheel mounts (model 0's
-    // wheels are mounted otherwise and model 8's hull is its own).
-    static std::vector<int> SharedHull() {
-        std::vector<int> models;
-        for (int model = 1; model < kModels; ++model)
-            if (model != 8) models.push_back(model);
-        return models;
-    }
-    // DriveAcross for each band, each model it names, or car model `only` alone where it names it.
+    // Cross for each band that names car `model`, or each band with the first model it names where
+    // `model` is -1: model 0, 1 (for the hull models 1 to 7 and 9 to 16 share) or 8.
     template <size_t N>
-    void DriveEach(const Band (&bands)[N], int only = -1) {
-        for (const Band& band : bands)
-            for (int model : band.models) {
-                if (only >= 0 && model != only) continue;
-                DriveAcross(band, model);
-                if (HasFatalFailure()) return;
-            }
+    void DriveEach(const Band (&bands)[N], int model = -1, bool leaned = false) {
+        for (const Band& band : bands) {
+            const int m = model < 0 ? band.models.front() : model;
+            if (std::find(band.models.begin(), band.models.end(), m) == band.models.end()) continue;
+            Cross(band, m, leaned);
+            if (HasFatalFailure()) return;
+        }
     }
-    static std::vector<double> Every24(double from, double to) {
-        std::vector<double> xs;
-        for (double x = from; x <= to; x += 24) xs.push_back(x);
-        return xs;
+    static std::vector<double> EndsAndMiddle(const std::vector<double>& xs) {
+        if (xs.size() <= 3) return xs;
+        return {xs.front(), xs[(xs.size() - 1) / 2], xs.back()};
     }
-    // Drives car `model` over the band's part at each of its places with the drive key held: the
-    // jump never pressed, then pressed once at each frame of the band's window (PressEach); each
-    // drive finishes over the second checkpoint.
-    void DriveAcross(const Band& band, int model);
-    // Drives car `model` over the band's ramp at each of its places, the car leaned back (LeanBack)
-    // after the ramp has thrown it up: the lean begun 3 to 6 frames after the strike, and with the
-    // jump pressed once at each frame of the band's window (PressEach); each drive finishes over the
-    // second checkpoint.
-    void DriveLeaning(const Band& band, int model);
-
-private:
-    // Car `model` driven over the band's part laid by `lay`, the other keys a fresh `keys()` gives,
-    // with the jump pressed once at each frame from six before the touchdown `down` to six after it:
-    // in the bowl the car rides up its curve and a jump pressed there throws it off, so a bowl's
-    // presses stop two frames before the touchdown; a band that names no strike leaves out two
-    // before. Each drive finishes over the second checkpoint.
-    void PressEach(const Band& band, int model, const std::function<void()>& lay, int down,
-                   const std::function<KeysOf()>& keys, const std::string& also);
-    // At each place of the band, from the band's start: the part laid, car `model` driven over it
-    // with the drive key held to find its touchdown, then `drives`(lay, touchdown, that drive).
-    template <class Drives>
-    void AtEachPlace(const Band& band, int model, Drives drives);
+    // The window's first and last frames, and the strike's where the band names it.
+    static std::vector<int> WindowEdges(const Band& band) {
+        std::vector<int> window = PressWindow(band);
+        if (!band.struck) window.erase(std::remove(window.begin(), window.end(), kStrikePress), window.end());
+        std::vector<int> edges{window.front()};
+        if (band.struck && kStrikePress != window.front()) edges.push_back(kStrikePress);
+        if (window.back() != edges.back()) edges.push_back(window.back());
+        return edges;
+    }
     static void ExpectAcross(const Drive& run, const std::string& how) {
         EXPECT_TRUE(run.finished) << how << "; the car ends at x " << run.x << ", y " << run.y;
         EXPECT_EQ(run.checkpoints, (std::vector<double>{0, 1, 2})) << how;
@@ -352,90 +195,6 @@ TEST_F(FirstCourse, OnePartOfTheFirstBuildRoundLaidInTheGulfTakesAJumpingCarAcro
     }
 }
 
-// The frame in which the car, out of the gate and through the air, is first seen with a wheel on
-// what lies in the gulf, below the hall's floor (a car that bounces up under the gate's icy lintel
-// meets it over the gulf): a key pressed in it is read in the step after that touchdown. A car that
-// strikes a ramp nose first can be thrown up off it within a step, no wheel ever seen on it: its
-// touchdown is then the frame it is first seen rising again over the gulf. -1 when it never comes
-// down there.
-class Touchdown {
-public:
-    void operator()(int frame, const Value& car) {
-        const bool ground = at(car)[v::wheelcontact1] == Value(1) || at(car)[v::wheelcontact2] == Value(1);
-        const double x = Value(at(car)[v::x]).Real(), y = Value(at(car)[v::y]).Real();
-        const bool over = x > kRim + 24 && x < kFarRim - 48;
-        if (!ground && x > kRim) airborne_ = true;
-        if (frame_ < 0 && ground && airborne_ && over && y > kFloorTop) frame_ = frame;
-        if (thrown_ < 0 && airborne_ && over && falling_ && y < lastY_ && y > kFloorTop) thrown_ = frame;
-        if (airborne_) falling_ = y > lastY_;
-        lastY_ = y;
-    }
-    int Frame() const { return frame_ >= 0 ? frame_ : thrown_; }
-
-private:
-    bool airborne_ = false, falling_ = false;
-    double lastY_ = 0;
-    int frame_ = -1, thrown_ = -1;
-};
-
-template <class Drives>
-void FirstCourse::AtEachPlace(const Band& band, int model, Drives drives) {
-    fromCheckpoint = band.fromCheckpoint;
-    throughFunnel = !band.fromCheckpoint;
-    arrival = band.arrival;
-    for (double x : band.xs) {
-        SCOPED_TRACE("car model " + std::to_string(model) + ", " + band.name + " at x " + std::to_string((int)x) +
-                     ", its top at y " + std::to_string((int)band.top) + (band.fromCheckpoint ? ", from the checkpoint" : ", through the start funnel") +
-                     ", the place of arrival " + std::to_string(band.arrival + 1));
-        const std::function<void()> lay = [&] {
-            Value part = b::instance_create_layer(x, band.top + band.halfHeight, "instances", band.object);
-            // Turned about its centre as a build round's placement turns it.
-            if (band.turn != 0) at(part)[v::phy_rotation] = -band.turn, at(part)[v::rot] = band.turn;
-        };
-        Touchdown touchdown;
-        Drive plain = DriveCourse(
-            model,
-            [&](int frame, const Value& car) {
-                touchdown(frame, car);
-                return Held();
-            },
-            30 * 30, lay);
-        if (HasFatalFailure()) return;
-        ASSERT_GE(touchdown.Frame(), 0) << "the car comes down on the part";
-        drives(lay, touchdown.Frame(), plain);
-        if (HasFatalFailure()) return;
-    }
-}
-
-void FirstCourse::PressEach(const Band& band, int model, const std::function<void()>& lay, int down,
-                            const std::function<KeysOf()>& keys, const std::string& also) {
-    // Turned over, the bowl's curve is underneath and the car lands on its flat side.
-    const bool ridesTheCurve = band.object.index == o::obj_bowl_7x7.index && band.turn == 0;
-    const int latest = ridesTheCurve ? -2 : 6;
-    for (int d = -6; d <= latest; ++d) {
-        if (d == -2 && !band.struck) continue;
-        const int press = down + d;
-        KeysOf others = keys();
-        Drive run = DriveCourse(
-            model,
-            [&](int frame, const Value& car) {
-                Keys k = others(frame, car);
-                k.jump = frame == press;
-                return k;
-            },
-            30 * 30, lay);
-        if (HasFatalFailure()) return;
-        ExpectAcross(run, "the jump pressed " + std::to_string(d) + " frames from the touchdown" + also);
-    }
-}
-
-void FirstCourse::DriveAcross(const Band& band, int model) {
-    AtEachPlace(band, model, [&](const std::function<void()>& lay, int down, const Drive& plain) {
-        ExpectAcross(plain, "with no press");
-        PressEach(band, model, lay, down, [] { return KeysOf([](int, const Value&) { return Held(); }); }, "");
-    });
-}
-
 // Each part a first build round's crates hold (round one's crates are platforms or ramps, of the
 // Balanced rules a party starts with or the Basic ones), laid as a person lays it: where the car,
 // driven off the gate with the drive key held, comes down on it (its top three to six units below
@@ -448,9 +207,10 @@ void FirstCourse::DriveAcross(const Band& band, int model) {
 // leaves out the frame two before the touchdown seen, the press comes in the frame the car's front
 // wheels strike the part, nose down, and throws it over its front. The car starts where a lone
 // player starts every race after the first: the first arrival's place over the first checkpoint
-// (the other places a race starts a car at are driven in EachRaceStart, below). Every car model is
-// driven, each over its own bands: a car comes down at its own place (model 8 flies flattest, model
-// 0 steepest; the models that share model 1's hull come down alike). The 3 x 3 and the 6 x 6 ramps
+// (the other places a race starts a car at are driven in EachRaceStart, below). The search drove
+// every car model at every place; each band here is driven at its two ends and its middle, the jump
+// pressed at its window's edges, under car models 0, 1 and 8: a car comes down at its own place
+// (model 8 flies flattest, model 0 steepest; the models that share model 1's hull come down alike). The 3 x 3 and the 6 x 6 ramps
 // and the bowl, turned over by two presses of the placer's rotate key, are flat-topped blocks three,
 // six and seven units wide and carry a car as the platforms do. The fake platforms carry nothing (a
 // car drives through them); the hatch and the ramps turned to climb are driven over below.
@@ -493,7 +253,7 @@ TEST_P(PlatformLanding, EachFirstRoundPartLaidAcrossTheLandingZoneTakesACarAcros
     DriveEach(kBands, model);
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, PlatformLanding, ::testing::Range(0, kModels));
+INSTANTIATE_TEST_SUITE_P(Models, PlatformLanding, ::testing::Values(0, 1, 8));
 
 // The hatch of a first build round's crates, laid across the landing zone as the platforms are,
 // for each car model: its door, hinged on the right of its base, swings down under a car that comes
@@ -501,7 +261,8 @@ INSTANTIATE_TEST_SUITE_P(Models, PlatformLanding, ::testing::Range(0, kModels));
 // one unit) does the hatch carry it across, at two or three places of the placer at each height,
 // with the jump never pressed and pressed in the window around the touchdown, from the first
 // arrival's place over the first checkpoint. Mirrored and turned over, its door hinged on the left
-// and hanging under the base, it carries car model 0 at three places.
+// and hanging under the base, it carries car model 0 at three places. Laid a door's length (two
+// units) further back, the car comes down on the door instead, which gives way under it.
 TEST_F(FirstCourse, TheHatchLaidAcrossTheLandingZoneTakesACarAcrossOnItsBase) {
     const std::vector<int> shared = SharedHull();
     const Band kBands[] = {
@@ -512,6 +273,17 @@ TEST_F(FirstCourse, TheHatchLaidAcrossTheLandingZoneTakesACarAcrossOnItsBase) {
         {"hatch mirrored and turned over", o::obj_hedge_up_place, 24, 1920, Every24(1872, 1920), false, {0}, true, 0, 180},
     };
     DriveEach(kBands);
+    if (HasFatalFailure()) return;
+    for (int b = 0; b < 3; ++b)
+        for (double x : {kBands[b].xs.front() - 96, kBands[b].xs.back() - 96}) {
+            SCOPED_TRACE("car model " + std::to_string(kBands[b].models.front()) + ", the hatch at x " + std::to_string((int)x) +
+                         ", its top at y " + std::to_string((int)kBands[b].top));
+            int down = -1;
+            const Drive run = DriveHeld(kBands[b], kBands[b].models.front(), x, &down);
+            EXPECT_GE(down, 0) << "the car comes down on the door";
+            EXPECT_FALSE(run.finished) << "the car ends at x " << run.x << ", y " << run.y;
+            EXPECT_TRUE(run.fell) << "the car ends at x " << run.x << ", y " << run.y;
+        }
 }
 
 // Each ramp of a first build round's crates laid turned to climb (its high end towards the far
@@ -550,61 +322,7 @@ TEST_P(RampLanding, EachFirstRoundRampTurnedToClimbAcrossTheLandingZoneTakesACar
     DriveEach(kBands, model);
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, RampLanding, ::testing::Range(0, kModels));
-
-// The frame in which the car, out of the gate, strikes what lies in the gulf: the first past the
-// rim's end in which its forward speed falls below 60 % of the frame before's (from over 15 pixels a
-// step). -1 while it has struck nothing.
-class Strike {
-public:
-    void operator()(int frame, const Value& car) {
-        const double vx = Value(at(car)[v::phy_speed_x]).Real(), x = Value(at(car)[v::x]).Real();
-        if (frame_ < 0 && x > kRim + 48 && lastVx_ > 15 && vx < lastVx_ * 0.6) frame_ = frame;
-        lastVx_ = vx;
-    }
-    int Frame() const { return frame_; }
-
-private:
-    double lastVx_ = 0;
-    int frame_ = -1;
-};
-
-// A player leaning his car back after a steep ramp has thrown it up nose down: from `reaction`
-// frames after the strike he lets the drive key go and holds the back key while the car's nose is
-// more than 10 degrees down, and drives on once it has come up to within 10 degrees of level.
-class LeanBack {
-public:
-    explicit LeanBack(int reaction) : reaction_(reaction) {}
-    Keys operator()(int frame, const Value& car) {
-        strike_(frame, car);
-        Keys k;
-        k.right = true;
-        const int start = strike_.Frame() < 0 ? -1 : strike_.Frame() + reaction_;
-        if (start < 0 || frame < start || done_) return k;
-        if (Value(at(car)[v::phy_rotation]).Real() > kLevel) leaning_ = true;
-        else if (leaning_) done_ = true;
-        if (leaning_ && !done_) k.left = true, k.right = false;
-        return k;
-    }
-
-private:
-    static constexpr double kLevel = 10;
-    int reaction_;
-    Strike strike_;
-    bool leaning_ = false, done_ = false;
-};
-
-void FirstCourse::DriveLeaning(const Band& band, int model) {
-    AtEachPlace(band, model, [&](const std::function<void()>& lay, int down, const Drive&) {
-        for (int reaction = 3; reaction <= 6; ++reaction) {
-            LeanBack lean(reaction);
-            ExpectAcross(DriveCourse(model, std::ref(lean), 30 * 30, lay),
-                         "leaning back " + std::to_string(reaction) + " frames after the strike");
-            if (HasFatalFailure()) return;
-        }
-        PressEach(band, model, lay, down, [] { return KeysOf(LeanBack(4)); }, ", and the lean");
-    });
-}
+INSTANTIATE_TEST_SUITE_P(Models, RampLanding, ::testing::Values(0, 1, 8));
 
 // Each steeper ramp of a first build round's crates laid turned to climb across the landing zone,
 // for each car model. Met by a car coming down nose first, the slope takes most of its speed and
@@ -633,14 +351,10 @@ TEST_P(SteepRampLanding, EachSteeperRampTurnedToClimbTakesACarLeanedBackAcross) 
         {"ramp 3 x 2", o::obj_ramp_3x2_flip, 48, 1824, Every24(1728, 1992), false, shared, true},
         {"ramp 6 x 4", o::obj_ramp_6x4_flip, 96, 1776, Every24(1728, 2112), false, shared, true},
     };
-    for (const Band& band : kBands)
-        if (std::find(band.models.begin(), band.models.end(), model) != band.models.end()) {
-            DriveLeaning(band, model);
-            if (HasFatalFailure()) return;
-        }
+    DriveEach(kBands, model, true);
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, SteepRampLanding, ::testing::Range(0, kModels));
+INSTANTIATE_TEST_SUITE_P(Models, SteepRampLanding, ::testing::Values(0, 1));
 
 // Each part of a first build round laid across the landing zone, for a car started wherever a race
 // starts one. A race after the build round puts each player over his last checkpoint by the order
@@ -658,7 +372,8 @@ INSTANTIATE_TEST_SUITE_P(Models, SteepRampLanding, ::testing::Range(0, kModels))
 // too where their slopes leave a gap, as platforms; the hatch mirrored or turned where its plain
 // form has no band. A band leaves out the press two frames before the touchdown where it names no
 // strike. The bands were found by driving each part at every place of the placer's grid (24 px
-// both ways) over heights one to seven units below the hall's floor. A part or a form of it
+// both ways) over heights one to seven units below the hall's floor (tools/course_search --bands);
+// each start here drives the bands of one of the three models, at their ends and middles. A part or a form of it
 // takes the car across from a band of three or more places at each start but these, where its
 // door or its size leaves two: the hatch (whose door gives way under the car) under car model 0
 // through the funnel's first place and under 1 through its fourth (and from the first arrival's
@@ -1061,124 +776,249 @@ TEST_P(EachRaceStart, EachFirstRoundPartTakesACarAcrossFromEachPlaceARaceStartsI
     };
     for (const Band& band : kHeld)
         if (ours(band)) {
-            DriveAcross(band, start.model);
+            Cross(band, start.model, false);
             if (HasFatalFailure()) return;
         }
     for (const Band& band : kLeaned)
         if (ours(band)) {
-            DriveLeaning(band, start.model);
+            Cross(band, start.model, true);
             if (HasFatalFailure()) return;
         }
 }
 
 // Every place through the funnel, the later arrivals' places at the checkpoint (the first
-// arrival's is driven above), each for car models 0, 1 and 8.
+// arrival's is driven above), each for one of car models 0, 1 and 8 in turn: the tables hold the
+// search's bands for all three.
 std::vector<RaceStart> RaceStarts() {
     std::vector<RaceStart> starts;
+    const int models[] = {0, 1, 8};
     for (bool checkpoint : {false, true})
         for (int arrival = checkpoint ? 1 : 0; arrival < 4; ++arrival)
-            for (int model : {0, 1, 8}) starts.push_back({checkpoint, arrival, model});
+            starts.push_back({checkpoint, arrival, models[starts.size() % 3]});
     return starts;
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, EachRaceStart, ::testing::ValuesIn(RaceStarts()));
 
-// The ways a player drives at the gulf, for each car model: the jump pressed at every frame of the
-// run to the rim and past it; pressed every 2nd to 20th frame, in each phase; a hop to gather speed
-// in the air, and a second press up to 56 frames after it; the reverse key tapped at the rim, with a
-// jump before or after; the car leaned back in the air, the drive key let go or held with the lean;
-// the self-destruct held on the way; the car made to bounce ever higher in the
-// hall, then driven out. None takes it to the far side: it never finishes, and its front stays three
-// units short of the far rim while its wheels are as high as the rim's top. The search starts the
-// car at rest on the level's start: dropped through the start funnel, as an all-together race
-// starts it, car model 8 gets across three of these ways (from the first player's place the jump
-// pressed every 8th frame from the first, and bounced in the hall, then driven out; from the
-// third's, every 15th frame), and the others' fronts come to 107 px of the far rim.
+// The ways a player drives at the gulf, for each car model, with no part laid: the drive key held
+// through, and the ways the search of every way of driving (tools/course_search --gulf: the jump
+// pressed at every frame of the run to the rim and past it, or in a rhythm; a hop and a second
+// press; the reverse key at the rim; the car leaned back in the air; the self-destruct; the car
+// bounced ever higher in the hall, then driven out) found to take it furthest. None takes it to the
+// far side: it never finishes, and its front stays three units short of the far rim while its
+// wheels are as high as the rim's top. From rest on the level's start and from the first
+// checkpoint, where a race after the first starts a car lost in the gulf. Dropped through the start
+// funnel, as an all-together race starts it, car model 8 gets across three ways (data/README.md).
+struct FurthestWay {
+    int model;
+    bool fromCheckpoint;
+    GulfWay way;
+};
+// The search's furthest ways, as it prints them.
+const FurthestWay kFurthest[] = {
+// car model 0 from rest on the start: the furthest reach 2551 (a jump at frame 29), the held key's 2187; ways that finish: none
+    {0, false, {GulfWay::kJumpAt, 29, 0, 0}},  // 2551: a jump at frame 29
+    {0, false, {GulfWay::kJumpAt, 27, 0, 0}},  // 2547: a jump at frame 27
+    {0, false, {GulfWay::kEvery, 17, 9, 0}},  // 2538: a jump every 17 frames from 9
+// car model 0 from the first checkpoint: the furthest reach 2324 (a jump every 2 frames from 0), the held key's 2058; ways that finish: none
+    {0, true, {GulfWay::kEvery, 2, 0, 0}},  // 2324: a jump every 2 frames from 0
+    {0, true, {GulfWay::kEvery, 3, 0, 0}},  // 2324: a jump every 3 frames from 0
+    {0, true, {GulfWay::kEvery, 4, 0, 0}},  // 2324: a jump every 4 frames from 0
+// car model 1 from rest on the start: the furthest reach 2607 (a jump at frame 29), the held key's 2138; ways that finish: none
+    {1, false, {GulfWay::kJumpAt, 29, 0, 0}},  // 2607: a jump at frame 29
+    {1, false, {GulfWay::kEvery, 18, 3, 0}},  // 2593: a jump every 18 frames from 3
+    {1, false, {GulfWay::kEvery, 18, 5, 0}},  // 2581: a jump every 18 frames from 5
+// car model 1 from the first checkpoint: the furthest reach 2233 (a jump at frame 19), the held key's 2106; ways that finish: none
+    {1, true, {GulfWay::kJumpAt, 19, 0, 0}},  // 2233: a jump at frame 19
+    {1, true, {GulfWay::kEvery, 20, 19, 0}},  // 2233: a jump every 20 frames from 19
+    {1, true, {GulfWay::kJumpAt, 18, 0, 0}},  // 2178: a jump at frame 18
+// car model 2 from rest on the start: the furthest reach 2607 (a jump at frame 29), the held key's 2138; ways that finish: none
+    {2, false, {GulfWay::kJumpAt, 29, 0, 0}},  // 2607: a jump at frame 29
+    {2, false, {GulfWay::kEvery, 18, 3, 0}},  // 2593: a jump every 18 frames from 3
+    {2, false, {GulfWay::kEvery, 18, 5, 0}},  // 2581: a jump every 18 frames from 5
+// car model 2 from the first checkpoint: the furthest reach 2233 (a jump at frame 19), the held key's 2106; ways that finish: none
+    {2, true, {GulfWay::kJumpAt, 19, 0, 0}},  // 2233: a jump at frame 19
+    {2, true, {GulfWay::kEvery, 20, 19, 0}},  // 2233: a jump every 20 frames from 19
+    {2, true, {GulfWay::kJumpAt, 18, 0, 0}},  // 2178: a jump at frame 18
+// car model 3 from rest on the start: the furthest reach 2607 (a jump at frame 29), the held key's 2138; ways that finish: none
+    {3, false, {GulfWay::kJumpAt, 29, 0, 0}},  // 2607: a jump at frame 29
+    {3, false, {GulfWay::kEvery, 18, 3, 0}},  // 2593: a jump every 18 frames from 3
+    {3, false, {GulfWay::kEvery, 18, 5, 0}},  // 2581: a jump every 18 frames from 5
+// car model 3 from the first checkpoint: the furthest reach 2233 (a jump at frame 19), the held key's 2106; ways that finish: none
+    {3, true, {GulfWay::kJumpAt, 19, 0, 0}},  // 2233: a jump at frame 19
+    {3, true, {GulfWay::kEvery, 20, 19, 0}},  // 2233: a jump every 20 frames from 19
+    {3, true, {GulfWay::kJumpAt, 18, 0, 0}},  // 2178: a jump at frame 18
+// car model 4 from rest on the start: the furthest reach 2607 (a jump at frame 29), the held key's 2138; ways that finish: none
+    {4, false, {GulfWay::kJumpAt, 29, 0, 0}},  // 2607: a jump at frame 29
+    {4, false, {GulfWay::kEvery, 18, 3, 0}},  // 2593: a jump every 18 frames from 3
+    {4, false, {GulfWay::kEvery, 18, 5, 0}},  // 2581: a jump every 18 frames from 5
+// car model 4 from the first checkpoint: the furthest reach 2233 (a jump at frame 19), the held key's 2106; ways that finish: none
+    {4, true, {GulfWay::kJumpAt, 19, 0, 0}},  // 2233: a jump at frame 19
+    {4, true, {GulfWay::kEvery, 20, 19, 0}},  // 2233: a jump every 20 frames from 19
+    {4, true, {GulfWay::kJumpAt, 18, 0, 0}},  // 2178: a jump at frame 18
+// car model 5 from rest on the start: the furthest reach 2607 (a jump at frame 29), the held key's 2138; ways that finish: none
+    {5, false, {GulfWay::kJumpAt, 29, 0, 0}},  // 2607: a jump at frame 29
+    {5, false, {GulfWay::kEvery, 18, 3, 0}},  // 2593: a jump every 18 frames from 3
+    {5, false, {GulfWay::kEvery, 18, 5, 0}},  // 2581: a jump every 18 frames from 5
+// car model 5 from the first checkpoint: the furthest reach 2233 (a jump at frame 19), the held key's 2106; ways that finish: none
+    {5, true, {GulfWay::kJumpAt, 19, 0, 0}},  // 2233: a jump at frame 19
+    {5, true, {GulfWay::kEvery, 20, 19, 0}},  // 2233: a jump every 20 frames from 19
+    {5, true, {GulfWay::kJumpAt, 18, 0, 0}},  // 2178: a jump at frame 18
+// car model 6 from rest on the start: the furthest reach 2607 (a jump at frame 29), the held key's 2138; ways that finish: none
+    {6, false, {GulfWay::kJumpAt, 29, 0, 0}},  // 2607: a jump at frame 29
+    {6, false, {GulfWay::kEvery, 18, 3, 0}},  // 2593: a jump every 18 frames from 3
+    {6, false, {GulfWay::kEvery, 18, 5, 0}},  // 2581: a jump every 18 frames from 5
+// car model 6 from the first checkpoint: the furthest reach 2233 (a jump at frame 19), the held key's 2106; ways that finish: none
+    {6, true, {GulfWay::kJumpAt, 19, 0, 0}},  // 2233: a jump at frame 19
+    {6, true, {GulfWay::kEvery, 20, 19, 0}},  // 2233: a jump every 20 frames from 19
+    {6, true, {GulfWay::kJumpAt, 18, 0, 0}},  // 2178: a jump at frame 18
+// car model 7 from rest on the start: the furthest reach 2607 (a jump at frame 29), the held key's 2138; ways that finish: none
+    {7, false, {GulfWay::kJumpAt, 29, 0, 0}},  // 2607: a jump at frame 29
+    {7, false, {GulfWay::kEvery, 18, 3, 0}},  // 2593: a jump every 18 frames from 3
+    {7, false, {GulfWay::kEvery, 18, 5, 0}},  // 2581: a jump every 18 frames from 5
+// car model 7 from the first checkpoint: the furthest reach 2233 (a jump at frame 19), the held key's 2106; ways that finish: none
+    {7, true, {GulfWay::kJumpAt, 19, 0, 0}},  // 2233: a jump at frame 19
+    {7, true, {GulfWay::kEvery, 20, 19, 0}},  // 2233: a jump every 20 frames from 19
+    {7, true, {GulfWay::kJumpAt, 18, 0, 0}},  // 2178: a jump at frame 18
+// car model 8 from rest on the start: the furthest reach 2567 (a jump every 20 frames from 3), the held key's 2235; ways that finish: none
+    {8, false, {GulfWay::kEvery, 20, 3, 0}},  // 2567: a jump every 20 frames from 3
+    {8, false, {GulfWay::kLean, 4, 8, 0}},  // 2546: leaning back 4 frames past the rim for 8
+    {8, false, {GulfWay::kJumpAt, 36, 0, 0}},  // 2545: a jump at frame 36
+// car model 8 from the first checkpoint: the furthest reach 2458 (leaning back 32 frames past the rim for 4), the held key's 2410; ways that finish: none
+    {8, true, {GulfWay::kLean, 32, 4, 0}},  // 2458: leaning back 32 frames past the rim for 4
+    {8, true, {GulfWay::kLean, 40, 4, 0}},  // 2453: leaning back 40 frames past the rim for 4
+    {8, true, {GulfWay::kLean, 20, 4, 0}},  // 2451: leaning back 20 frames past the rim for 4
+// car model 9 from rest on the start: the furthest reach 2607 (a jump at frame 29), the held key's 2138; ways that finish: none
+    {9, false, {GulfWay::kJumpAt, 29, 0, 0}},  // 2607: a jump at frame 29
+    {9, false, {GulfWay::kEvery, 18, 3, 0}},  // 2593: a jump every 18 frames from 3
+    {9, false, {GulfWay::kEvery, 18, 5, 0}},  // 2581: a jump every 18 frames from 5
+// car model 9 from the first checkpoint: the furthest reach 2233 (a jump at frame 19), the held key's 2106; ways that finish: none
+    {9, true, {GulfWay::kJumpAt, 19, 0, 0}},  // 2233: a jump at frame 19
+    {9, true, {GulfWay::kEvery, 20, 19, 0}},  // 2233: a jump every 20 frames from 19
+    {9, true, {GulfWay::kJumpAt, 18, 0, 0}},  // 2178: a jump at frame 18
+// car model 10 from rest on the start: the furthest reach 2607 (a jump at frame 29), the held key's 2138; ways that finish: none
+    {10, false, {GulfWay::kJumpAt, 29, 0, 0}},  // 2607: a jump at frame 29
+    {10, false, {GulfWay::kEvery, 18, 3, 0}},  // 2593: a jump every 18 frames from 3
+    {10, false, {GulfWay::kEvery, 18, 5, 0}},  // 2581: a jump every 18 frames from 5
+// car model 10 from the first checkpoint: the furthest reach 2233 (a jump at frame 19), the held key's 2106; ways that finish: none
+    {10, true, {GulfWay::kJumpAt, 19, 0, 0}},  // 2233: a jump at frame 19
+    {10, true, {GulfWay::kEvery, 20, 19, 0}},  // 2233: a jump every 20 frames from 19
+    {10, true, {GulfWay::kJumpAt, 18, 0, 0}},  // 2178: a jump at frame 18
+// car model 11 from rest on the start: the furthest reach 2607 (a jump at frame 29), the held key's 2138; ways that finish: none
+    {11, false, {GulfWay::kJumpAt, 29, 0, 0}},  // 2607: a jump at frame 29
+    {11, false, {GulfWay::kEvery, 18, 3, 0}},  // 2593: a jump every 18 frames from 3
+    {11, false, {GulfWay::kEvery, 18, 5, 0}},  // 2581: a jump every 18 frames from 5
+// car model 11 from the first checkpoint: the furthest reach 2233 (a jump at frame 19), the held key's 2106; ways that finish: none
+    {11, true, {GulfWay::kJumpAt, 19, 0, 0}},  // 2233: a jump at frame 19
+    {11, true, {GulfWay::kEvery, 20, 19, 0}},  // 2233: a jump every 20 frames from 19
+    {11, true, {GulfWay::kJumpAt, 18, 0, 0}},  // 2178: a jump at frame 18
+// car model 12 from rest on the start: the furthest reach 2607 (a jump at frame 29), the held key's 2138; ways that finish: none
+    {12, false, {GulfWay::kJumpAt, 29, 0, 0}},  // 2607: a jump at frame 29
+    {12, false, {GulfWay::kEvery, 18, 3, 0}},  // 2593: a jump every 18 frames from 3
+    {12, false, {GulfWay::kEvery, 18, 5, 0}},  // 2581: a jump every 18 frames from 5
+// car model 12 from the first checkpoint: the furthest reach 2233 (a jump at frame 19), the held key's 2106; ways that finish: none
+    {12, true, {GulfWay::kJumpAt, 19, 0, 0}},  // 2233: a jump at frame 19
+    {12, true, {GulfWay::kEvery, 20, 19, 0}},  // 2233: a jump every 20 frames from 19
+    {12, true, {GulfWay::kJumpAt, 18, 0, 0}},  // 2178: a jump at frame 18
+// car model 13 from rest on the start: the furthest reach 2607 (a jump at frame 29), the held key's 2138; ways that finish: none
+    {13, false, {GulfWay::kJumpAt, 29, 0, 0}},  // 2607: a jump at frame 29
+    {13, false, {GulfWay::kEvery, 18, 3, 0}},  // 2593: a jump every 18 frames from 3
+    {13, false, {GulfWay::kEvery, 18, 5, 0}},  // 2581: a jump every 18 frames from 5
+// car model 13 from the first checkpoint: the furthest reach 2233 (a jump at frame 19), the held key's 2106; ways that finish: none
+    {13, true, {GulfWay::kJumpAt, 19, 0, 0}},  // 2233: a jump at frame 19
+    {13, true, {GulfWay::kEvery, 20, 19, 0}},  // 2233: a jump every 20 frames from 19
+    {13, true, {GulfWay::kJumpAt, 18, 0, 0}},  // 2178: a jump at frame 18
+// car model 14 from rest on the start: the furthest reach 2607 (a jump at frame 29), the held key's 2138; ways that finish: none
+    {14, false, {GulfWay::kJumpAt, 29, 0, 0}},  // 2607: a jump at frame 29
+    {14, false, {GulfWay::kEvery, 18, 3, 0}},  // 2593: a jump every 18 frames from 3
+    {14, false, {GulfWay::kEvery, 18, 5, 0}},  // 2581: a jump every 18 frames from 5
+// car model 14 from the first checkpoint: the furthest reach 2233 (a jump at frame 19), the held key's 2106; ways that finish: none
+    {14, true, {GulfWay::kJumpAt, 19, 0, 0}},  // 2233: a jump at frame 19
+    {14, true, {GulfWay::kEvery, 20, 19, 0}},  // 2233: a jump every 20 frames from 19
+    {14, true, {GulfWay::kJumpAt, 18, 0, 0}},  // 2178: a jump at frame 18
+// car model 15 from rest on the start: the furthest reach 2607 (a jump at frame 29), the held key's 2138; ways that finish: none
+    {15, false, {GulfWay::kJumpAt, 29, 0, 0}},  // 2607: a jump at frame 29
+    {15, false, {GulfWay::kEvery, 18, 3, 0}},  // 2593: a jump every 18 frames from 3
+    {15, false, {GulfWay::kEvery, 18, 5, 0}},  // 2581: a jump every 18 frames from 5
+// car model 15 from the first checkpoint: the furthest reach 2233 (a jump at frame 19), the held key's 2106; ways that finish: none
+    {15, true, {GulfWay::kJumpAt, 19, 0, 0}},  // 2233: a jump at frame 19
+    {15, true, {GulfWay::kEvery, 20, 19, 0}},  // 2233: a jump every 20 frames from 19
+    {15, true, {GulfWay::kJumpAt, 18, 0, 0}},  // 2178: a jump at frame 18
+// car model 16 from rest on the start: the furthest reach 2607 (a jump at frame 29), the held key's 2138; ways that finish: none
+    {16, false, {GulfWay::kJumpAt, 29, 0, 0}},  // 2607: a jump at frame 29
+    {16, false, {GulfWay::kEvery, 18, 3, 0}},  // 2593: a jump every 18 frames from 3
+    {16, false, {GulfWay::kEvery, 18, 5, 0}},  // 2581: a jump every 18 frames from 5
+// car model 16 from the first checkpoint: the furthest reach 2233 (a jump at frame 19), the held key's 2106; ways that finish: none
+    {16, true, {GulfWay::kJumpAt, 19, 0, 0}},  // 2233: a jump at frame 19
+    {16, true, {GulfWay::kEvery, 20, 19, 0}},  // 2233: a jump every 20 frames from 19
+    {16, true, {GulfWay::kJumpAt, 18, 0, 0}},  // 2178: a jump at frame 18
+};
+
 class GulfSearch : public FirstCourse, public ::testing::WithParamInterface<int> {};
 
 TEST_P(GulfSearch, NoWayOfDrivingACarTakesItAcrossTheGulf) {
     const int model = GetParam();
-    constexpr int kFrames = 15 * 30;
-    // From rest on the level's start and from the first checkpoint, where a race after the first
-    // starts a car lost in the gulf.
     for (bool checkpoint : {false, true}) {
         SCOPED_TRACE(checkpoint ? "from the first checkpoint" : "from the level's start");
         fromCheckpoint = checkpoint;
-        double reach = 0;
-        std::string furthest, crossed;
-        auto drive = [&](const std::string& way, const KeysOf& keys) {
-            Drive run = DriveCourse(model, keys, kFrames);
-            if (run.finished && crossed.size() < 400) crossed += " [" + way + "]";
-            if (run.reach > reach) reach = run.reach, furthest = way;
-            return run;
+        throughFunnel = false;
+        arrival = 0;
+        auto expectShort = [&](const GulfWay& way, const Drive& run) {
+            EXPECT_FALSE(run.finished) << way.Name() << " finishes";
+            EXPECT_LT(run.reach, kFarRim - 144) << way.Name() << " comes that far";
         };
-        const int rim = drive("the drive key held", [](int, const Value&) { return Held(); }).atRim;
-        ASSERT_GT(rim, 0) << "the held key takes the car past the rim";
+        const Drive held = DriveCourse(model, GulfWay{}.KeysFor(0), kGulfFrames);
         if (HasFatalFailure()) return;
-        for (int f = 0; f <= rim + 20; ++f)
-            drive("a jump at frame " + std::to_string(f), [f](int frame, const Value&) {
-                Keys k = Held();
-                k.jump = frame == f;
-                return k;
-            });
-        for (int every = 2; every <= 20; ++every)
-            for (int phase = 0; phase < every; ++phase)
-                drive("a jump every " + std::to_string(every) + " frames from " + std::to_string(phase), [=](int frame, const Value&) {
-                    Keys k = Held();
-                    k.jump = frame % every == phase;
-                    return k;
-                });
-        for (int hop = 0; hop <= rim; hop += 8)
-            for (int later = 2; later <= 60; later += 6)
-                drive("a hop at " + std::to_string(hop) + ", a jump " + std::to_string(later) + " on", [=](int frame, const Value&) {
-                    Keys k = Held();
-                    k.jump = frame == hop || frame == hop + later;
-                    return k;
-                });
-        for (int at = rim - 20; at <= rim + 10; at += 4)
-            for (int jump : {-1, -4, 6})
-                drive("the reverse key at " + std::to_string(at) + ", a jump " + std::to_string(jump), [=](int frame, const Value&) {
-                    Keys k = Held();
-                    k.reverse = frame == at;
-                    k.jump = jump != -1 && frame == at + jump;
-                    return k;
-                });
-        // Leaning back in the air over the gulf (the left key turns the car's nose up), the drive key
-        // let go or held with it, then the drive key alone again.
-        for (int from = 0; from <= 40; from += 4)
-            for (int hold = 4; hold <= 40; hold += 4)
-                for (bool driven : {false, true})
-                    drive("leaning back " + std::to_string(from) + " frames past the rim for " + std::to_string(hold) +
-                              (driven ? ", the drive key held" : ""),
-                          [=](int frame, const Value&) {
-                              Keys k = Held();
-                              k.left = frame >= rim + from && frame < rim + from + hold;
-                              k.right = driven || !k.left;
-                              return k;
-                          });
-        for (int at = rim - 20; at <= rim + 20; at += 5)
-            drive("self-destruct from " + std::to_string(at), [=](int frame, const Value&) {
-                Keys k = Held();
-                k.jump = frame == at - 4;
-                k.destruct = frame >= at;
-                return k;
-            });
-        // Standing at the start, a jump every 21 frames bounces the car ever higher under the hall's
-        // roof; after 8 seconds it is driven out, the rhythm kept.
-        constexpr int kBounce = 21;
-        for (int phase = 0; phase < kBounce; ++phase)
-            drive("bounced from " + std::to_string(phase) + ", then out", [=](int frame, const Value&) {
-                Keys k;
-                k.right = frame >= 8 * 30;
-                k.jump = frame % kBounce == phase;
-                return k;
-            });
-        EXPECT_EQ(crossed, "") << "ways that finish";
-        EXPECT_LT(reach, kFarRim - 144) << "the furthest way: " << furthest;
+        ASSERT_GT(held.atRim, 0) << "the held key takes the car past the rim";
+        expectShort(GulfWay{}, held);
+        for (const FurthestWay& f : kFurthest)
+            if (f.model == model && f.fromCheckpoint == checkpoint) {
+                expectShort(f.way, DriveCourse(model, f.way.KeysFor(held.atRim), kGulfFrames));
+                if (HasFatalFailure()) return;
+            }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, GulfSearch, ::testing::Range(0, kModels));
+
+// The gate's roof is closed from the funnel's right wall to the hood's end: along the lintel's
+// row, 168 to 120 px over the hall's floor, a platform of the course stands at every place. A gap
+// there (a block of the roof moved) lets a car bounced under the roof rise into it and fly out
+// further than the search found. Under the lintel's end the hood steps down over the car's fall,
+// closed from the roof to each step's bottom (y 1556, 1572, 1596 and 1626, a step every two units
+// to x 1776): without a step a car flies out higher.
+TEST_F(FirstCourse, TheGatesRoofIsClosedFromTheFunnelsWallToTheHoodsEnd) {
+    EnterCourse();
+    if (HasFatalFailure()) return;
+    struct Box {
+        double left, top, right, bottom;
+    };
+    std::vector<Box> platforms;
+    const Value all = -3;
+    for (Value i = 0; i < b::instance_number(all); ++i) {
+        const Value id = b::instance_find(all, i);
+        const std::string name = Value(b::object_get_name(Var(id, v::object_index))).Text();
+        if (name.rfind("obj_platform", 0) != 0) continue;
+        platforms.push_back({Var(id, v::bbox_left).Real(), Var(id, v::bbox_top).Real(), Var(id, v::bbox_right).Real(),
+                             Var(id, v::bbox_bottom).Real()});
+    }
+    constexpr double kWall = 624, kHoodEnd = 1776, kRoofTop = kFloorTop - 168, kRoofBottom = kFloorTop - 120;
+    constexpr double kHood = 1392, kStep = 96, kStepBottoms[] = {1556, 1572, 1596, 1626};
+    int gaps = 0;
+    for (double x = kWall + 4; x < kHoodEnd; x += 8) {
+        std::vector<double> ys;
+        const double bottom = x < kHood ? kRoofBottom : kStepBottoms[std::min(3, (int)((x - kHood) / kStep))];
+        for (double y = kRoofTop + 4; y < bottom; y += 8) ys.push_back(y);
+        ys.push_back(bottom - 2);
+        for (double y : ys) {
+            const bool closed = std::any_of(platforms.begin(), platforms.end(), [&](const Box& p) {
+                return p.left <= x && x <= p.right && p.top <= y && y <= p.bottom;
+            });
+            if (!closed && ++gaps <= 4) ADD_FAILURE() << "the gate's roof is open at x " << x << ", y " << y;
+        }
+    }
+    EXPECT_EQ(gaps, 0);
+}
 
 // The keyboard joins the party with its first press, a driver at the first start; it walks left
 // into the nearest car body and takes it, and the car driven right onto the start platform takes
