@@ -345,7 +345,9 @@ protected:
             }
             ASSERT_EQ(EdVar(v::partchosen), Value(1)) << "taken up";
             EXPECT_EQ(EdVar(v::rot), Value(p.placing.turn)) << "the hand's turn";
-            if (p.placing.kind.mirrors) EXPECT_EQ(EdVar(v::flip), Value(p.placing.mirror)) << "the hand's mirror";
+            if (p.placing.kind.mirrors) {
+                EXPECT_EQ(EdVar(v::flip), Value(p.placing.mirror)) << "the hand's mirror";
+            }
             PointAtRoom(p.px + 12, p.py + 12);
             game.Step(4);
             ASSERT_EQ(PlVar(v::free), Value(1)) << "its cell free again";
