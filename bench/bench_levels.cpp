@@ -10,7 +10,8 @@
 //   parts in rows, two platforms, a checkpoint, the start and the finish, and three 480 x 360
 //   terrains with a hole carved in each.
 // Counters cpu_ms and wall_ms: per round trip or save, the benchmark thread's CPU time and the wall
-// time (warm-up outside the timing). A game that raised a runtime report or stopped in the frames
+// time (warm-up outside the timing); faults, for the save, the page faults the benchmark thread
+// took per save. A game that raised a runtime report or stopped in the frames
 // between two timed calls fails the benchmark (Bench_GameRan).
 #include <benchmark/benchmark.h>
 
@@ -170,11 +171,14 @@ void BM_LevelStateSave(benchmark::State& state) {
     }
     double cpu = 0, wall = 0;
     int64_t ran = 0;
+    int64_t faults = 0;
     for (auto _ : state) {
+        const int64_t f0 = ThreadPageFaults();
         double c0 = ThreadNanoseconds(), w0 = WallNanoseconds();
         save();
         cpu += ThreadNanoseconds() - c0;
         wall += WallNanoseconds() - w0;
+        faults += ThreadPageFaults() - f0;
         state.PauseTiming();
         ran += game.Step(1);
         state.ResumeTiming();
@@ -193,6 +197,7 @@ void BM_LevelStateSave(benchmark::State& state) {
     const double n = (double)state.iterations();
     state.counters["cpu_ms"] = n > 0 ? cpu / n / 1e6 : 0;
     state.counters["wall_ms"] = n > 0 ? wall / n / 1e6 : 0;
+    state.counters["faults"] = n > 0 ? (double)faults / n : 0;
     game.Finish();
 }
 BENCHMARK(BM_LevelStateSave)->Arg(300)->Unit(benchmark::kMillisecond);

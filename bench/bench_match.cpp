@@ -29,7 +29,9 @@
 // BM_LanMatchFrame: the same race between two game processes over loopback, four players in all,
 // two on each: the host's and the joiner's frames, over a course of moving, joint and prop parts
 // whose every sync path runs (the cars, the props near them, the parts' walks), each process timing
-// its own frames.
+// its own frames. Its counters put_backs and held_back (joiner_put_backs and joiner_held_back for
+// the joiner): the cars each peer put back at their places, and the put-backs it held back because
+// another car stood on or drove through the place.
 // BM_MatchWindowFrame: the same race come from the party set-up room, drawn in a real window on the
 // OpenGL device, with the process's CPU time and the driver's pixel-shader invocations a frame
 // (bench/window_race.sh runs it under Xvfb with Mesa's software driver, two builds side by side).
@@ -44,6 +46,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -1022,13 +1025,45 @@ bool LanHeard(const std::string& text) {
     return false;
 }
 
+// How many frames one peer's game may run ahead of the other's. The session ends a link that was
+// silent for 15 seconds of the game's clock, which the harness moves a frame a step: a peer whose
+// frames ran on while a loaded machine gave the other none would drop it (and the joiner's race
+// with it) though both still run. Two seconds of the game ahead, it waits for the other instead.
+constexpr uint64_t kLanLead = 60;
+
+// Waits while this peer's game is more than kLanLead frames ahead of the other's, until the other
+// catches up, ends, or stops making progress (harness::kPeerStillSeconds; the wait that steps this
+// frame then sees the other still and gives up).
+void LanKeepPace() {
+    harness::PeerClock* clock = harness::PeerClock::Current();
+    if (!clock) return;
+    uint64_t theirs = clock->Theirs();
+    auto movedAt = std::chrono::steady_clock::now();
+    while (!clock->TheyEnded() && clock->Mine() > clock->Theirs() + kLanLead) {
+        const auto now = std::chrono::steady_clock::now();
+        if (clock->Theirs() != theirs) {
+            theirs = clock->Theirs();
+            movedAt = now;
+        } else if (now - movedAt > std::chrono::seconds(harness::kPeerStillSeconds)) {
+            return;
+        }
+        usleep(1000);
+    }
+}
+
+// One frame of the LAN race, at the pace the other peer keeps.
+void LanStep(GameHarness& game) {
+    LanKeepPace();
+    game.Step(1);
+}
+
 // Steps `game` one frame at a time until `done` holds, with the pause that gives the other process
-// its turn (harness::PeerFramesUntil); false when it never does, or when the host gave up (its
-// "done" before its time) while the joiner waits.
+// its turn (harness::PeerFramesUntil) and never more than kLanLead frames ahead of it; false when
+// it never does, or when the host gave up (its "done" before its time) while the joiner waits.
 bool g_lanJoiner = false;
 bool LanFramesUntil(GameHarness& game, const std::function<bool()>& done) {
     bool gaveUp = false;
-    const bool held = harness::PeerFramesUntil([&] { game.Step(1); }, [&] {
+    const bool held = harness::PeerFramesUntil([&] { LanStep(game); }, [&] {
         Frame frame("bench", nullptr, nullptr);
         gaveUp = g_lanJoiner && LanHeard("done");
         return gaveUp || done();
@@ -1075,17 +1110,32 @@ bool LanPlaceClear(int slot) {
     return true;
 }
 
-// This peer's cars back at their places; with `nearTheFinish`, only a car that has come within
-// about a thousand pixels of the finish line (at 3168). Each peer puts its own cars back in its
-// own frames, while the other's cars drive on through the places: a car put back onto another
-// would be flung out of the race, off the course or onto its roof. It waits for its place to
-// clear, until the next put-back.
-void LanPutBack(bool host, bool nearTheFinish = false) {
+// This peer's put-backs: the cars put back, and those held back because another car stood on or
+// drove through the place (reported as counters, the host's and the joiner's).
+int g_lanPutBacks = 0, g_lanHeldBack = 0;
+
+// Which of this peer's cars a put-back takes: all of them; only a car that has come within about a
+// thousand pixels of the finish line (at 3168); or only one that has not driven off its place.
+enum class LanWhich { All, NearTheFinish, NotAway };
+
+// This peer's cars back at their places. Each peer puts its own cars back in its own frames, while
+// the other's cars drive on through the places: a car put back onto another would be flung out of
+// the race, off the course or onto its roof. It waits for its place to clear, until the next
+// put-back.
+void LanPutBack(bool host, LanWhich which = LanWhich::All) {
     Frame frame("bench", nullptr, nullptr);
     for (int slot = LanFirstSlot(host); slot < LanFirstSlot(host) + 2; ++slot) {
         Value car = global[g::player][slot];
-        if (!b::instance_exists(car) || (nearTheFinish && Value(at(car)[v::x]).Real() < 2200)) continue;
-        if (LanPlaceClear(slot)) Bench_PutCarBack(car, kStartX[slot], kRestY);
+        if (!b::instance_exists(car)) continue;
+        const double x = Value(at(car)[v::x]).Real();
+        if (which == LanWhich::NearTheFinish && x < 2200) continue;
+        if (which == LanWhich::NotAway && x - kStartX[slot] > 100) continue;
+        if (LanPlaceClear(slot)) {
+            Bench_PutCarBack(car, kStartX[slot], kRestY);
+            ++g_lanPutBacks;
+        } else {
+            ++g_lanHeldBack;
+        }
     }
 }
 
@@ -1114,6 +1164,7 @@ int LanCarsAway(int first = 0, int count = 4) {
 // own checks are the host's; a failure is the reason, "" when the frames were timed.
 std::string LanPlay(benchmark::State& state, GameHarness& game, bool host, double hostUid, int pad,
                     double* cpuMs) {
+    g_lanPutBacks = g_lanHeldBack = 0;
     if (!host && !LanFramesUntil(game, [] { return LanHeard("level"); })) return "the host never set the level";
     LanRace(hostUid, pad);
     if (!game.StepToRoom(kCourseRoom, 10)) return "the game does not reach the first course";
@@ -1141,7 +1192,7 @@ std::string LanPlay(benchmark::State& state, GameHarness& game, bool host, doubl
     // The props settle and the cars drive off, both peers' cars in view on both.
     for (int k = 0; k < 150; ++k) {
         if (k % kPutBack == 0) LanPutBack(host);
-        game.Step(1);
+        LanStep(game);
         usleep(2000);
     }
     // The host waits for all four cars, the joiner's as its sync brings them, before it says "go";
@@ -1149,9 +1200,14 @@ std::string LanPlay(benchmark::State& state, GameHarness& game, bool host, doubl
     // now and then, and a joiner that came late to this check could wait for them in vain.
     // The peers come to this wait in their own time, and one may wait long for the other's cars:
     // meanwhile (and while the joiner waits for "go") a car of its own that nears the finish goes
-    // back to its place, or it would cross the line and leave the race.
-    const bool away = LanFramesUntil(game, [host] {
-        LanPutBack(host, true);
+    // back to its place, or it would cross the line and leave the race. A car of its own that was
+    // put back onto another car all the same (this peer sees the other's cars a few frames late)
+    // and has not driven off its place since is put back again now and then, so that a car flung
+    // onto its roof or against another does not leave the wait to its luck.
+    int waited = 0;
+    const bool away = LanFramesUntil(game, [host, &waited] {
+        LanPutBack(host, LanWhich::NearTheFinish);
+        if (++waited % (4 * kPutBack) == 0) LanPutBack(host, LanWhich::NotAway);
         return host ? LanCarsAway() == 4 : LanCarsAway(LanFirstSlot(false), 2) == 2;
     });
     if (!away) {
@@ -1175,7 +1231,7 @@ std::string LanPlay(benchmark::State& state, GameHarness& game, bool host, doubl
     if (device) device->SetRecording(true);
     if (host) harness::PeerSendReport(game, "go");
     else if (!LanFramesUntil(game, [] {
-                 LanPutBack(false, true);
+                 LanPutBack(false, LanWhich::NearTheFinish);
                  return LanHeard("go");
              }))
         return "the host never started the timing";
@@ -1187,6 +1243,7 @@ std::string LanPlay(benchmark::State& state, GameHarness& game, bool host, doubl
         if (frames % (kPutBack / 2) == 0) LanPutBack(host);
         if (device) device->ClearRecords();
         usleep(1000);
+        LanKeepPace();
         state.ResumeTiming();
         // The recording device's rasteriser stands in for the graphics card: not the game's time.
         const int64_t r0 = device ? device->rasterNanoseconds : 0;
@@ -1226,7 +1283,9 @@ void LanJoiner(benchmark::State& state, int port, int pipe) {
         if (!LanFramesUntil(game, [] { return harness::PeerSeen("join 0"); })) failure = "never joined the host";
         else failure = LanPlay(state, game, false, Value(global[g::g_rpc_net_server_uid].Peek()).Real(), pad, &cpuMs);
     }
-    const std::string line = failure.empty() ? "ok " + std::to_string(cpuMs) + " " + std::to_string(state.iterations())
+    const std::string line = failure.empty() ? "ok " + std::to_string(cpuMs) + " " + std::to_string(state.iterations()) +
+                                                   " " + std::to_string(g_lanPutBacks) + " " +
+                                                   std::to_string(g_lanHeldBack)
                                              : "error " + failure;
     if (write(pipe, (line + "\n").c_str(), line.size() + 1) < 0) perror("bench_match joiner");
     close(pipe);
@@ -1277,7 +1336,7 @@ pid_t StartLanJoiner(int port, int pipe) {
 // last ones) while it waits; "" when none came.
 std::string LanJoinerLine(GameHarness& game, int pipe) {
     std::string line;
-    harness::PeerFramesUntil([&] { game.Step(1); }, [&] {
+    harness::PeerFramesUntil([&] { LanStep(game); }, [&] {
         pollfd p{pipe, POLLIN, 0};
         while (poll(&p, 1, 0) > 0) {
             char c;
@@ -1350,10 +1409,10 @@ void LanHost(benchmark::State& state) {
     game.KeyUp(kKeyD);
     game.Finish();
     double joinerMs = 0;
-    long joinerFrames = 0;
+    long joinerFrames = 0, joinerPutBacks = 0, joinerHeldBack = 0;
     char reason[200] = "";
     if (failure.empty()) {
-        if (sscanf(line.c_str(), "ok %lf %ld", &joinerMs, &joinerFrames) == 2) {
+        if (sscanf(line.c_str(), "ok %lf %ld %ld %ld", &joinerMs, &joinerFrames, &joinerPutBacks, &joinerHeldBack) >= 2) {
             if (joinerFrames < (long)state.iterations()) failure = "the joiner timed fewer frames";
         } else {
             sscanf(line.c_str(), "error %199[^\n]", reason);
@@ -1369,6 +1428,10 @@ void LanHost(benchmark::State& state) {
     }
     state.counters["cpu_ms"] = hostMs;
     state.counters["joiner_cpu_ms"] = joinerMs;
+    state.counters["put_backs"] = g_lanPutBacks;
+    state.counters["held_back"] = g_lanHeldBack;
+    state.counters["joiner_put_backs"] = (double)joinerPutBacks;
+    state.counters["joiner_held_back"] = (double)joinerHeldBack;
 }
 
 // The host's and the joiner's frames of a four-player race over loopback, each timed in its own

@@ -10,8 +10,9 @@
 // counter with the selected one's panel (its thumbnail loaded, the info block and the
 // description), drawn into the recording device, a returning player's save area. Counter cpu_ms:
 // the benchmark thread's CPU time per frame; the list's request and the thumbnail's download,
-// and 30 frames of warm-up, stay outside the timing. A game that raised a runtime report fails
-// either benchmark (Bench_GameRan).
+// and 30 frames of warm-up, stay outside the timing. Counter locales_made: the locale objects the
+// timed frames' date texts made, none (the panel's date takes the one made once). A game that
+// raised a runtime report fails either benchmark (Bench_GameRan).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -27,6 +28,7 @@
 #include "graphics/null/recording_device.h"
 #include "harness/game_harness.h"
 #include "harness/returning_player.h"
+#include "library/date_functions.h"
 
 using namespace tsl;
 
@@ -204,11 +206,15 @@ void BM_BrowseFrame(benchmark::State& state) {
     // The seeded clock moves one frame a step: the frames the game ran, read from its time.
     const double startMs = game.Global(g::current_time).Real();
     const double frameMs = 1000.0 / game.Global(g::room_speed).Real();
+    const int localesBefore = Date_LocalesMade();
     const bool ran = Bench_TimeFrames(state, game, [&](int) {
         if (device) device->ClearRecords();
     });
+    const int localesMade = Date_LocalesMade() - localesBefore;
+    state.counters["locales_made"] = localesMade;
     if (!ran) {
     } else if (!browsing()) state.SkipWithError("the list page did not stay");
+    else if (localesMade != 0) state.SkipWithError("a date text made a locale in a timed frame");
     else if ((game.Global(g::current_time).Real() - startMs) / frameMs + 0.5 < (double)state.iterations())
         state.SkipWithError("the game ran fewer frames than it timed");
     game.Finish();

@@ -99,7 +99,9 @@ inline void Bench_PutCarBack(const tsl::Value& car, double x, double y) {
 // runs after the step, inside the timing (work that belongs to the frame). Sets the counters
 // cpu_ms, the benchmark thread's CPU time per frame without the recording device's rasteriser
 // (which stands in for the graphics card), raster_ms, the rasteriser's CPU time per frame,
-// wall_ms, the whole frame in wall time, and pages_decoded, the texture pages decoded in the timed
+// wall_ms, the whole frame in wall time, faults, the page faults the benchmark thread took per
+// frame (memory handed back to the system and touched anew, or touched for the first time), and
+// pages_decoded, the texture pages decoded in the timed
 // frames after the first (GR_D3D_PagesDecoded: a page a room draws is ready before its first frame,
 // where its decode is no frame's). A game that raised a runtime report, set-up included, or
 // stopped before the last timed frame fails the benchmark with the reason (Bench_GameRan); false
@@ -110,17 +112,20 @@ bool Bench_TimeFrames(benchmark::State& state, GameHarness& game, Between&& betw
     int frames = 0;
     int64_t ran = 0;
     uint64_t pagesAfterFirst = 0;
+    int64_t faults = 0;
     for (auto _ : state) {
         state.PauseTiming();
         between(frames);
         state.ResumeTiming();
         const RecordingDevice* device = RecordingDevice_Get();
         const int64_t r0 = device ? device->rasterNanoseconds : 0;
+        const int64_t f0 = ThreadPageFaults();
         double c0 = ThreadNanoseconds(), w0 = WallNanoseconds();
         ran += game.Step(1);
         after();
         cpu += ThreadNanoseconds() - c0;
         wall += WallNanoseconds() - w0;
+        faults += ThreadPageFaults() - f0;
         device = RecordingDevice_Get();
         if (device) raster += (double)(device->rasterNanoseconds - r0);
         if (++frames == 1) pagesAfterFirst = GR_D3D_PagesDecoded();
@@ -130,6 +135,7 @@ bool Bench_TimeFrames(benchmark::State& state, GameHarness& game, Between&& betw
     state.counters["cpu_ms"] = n > 0 ? (cpu - raster) / n / 1e6 : 0;
     state.counters["raster_ms"] = n > 0 ? raster / n / 1e6 : 0;
     state.counters["wall_ms"] = n > 0 ? wall / n / 1e6 : 0;
+    state.counters["faults"] = n > 0 ? (double)faults / n : 0;
     state.counters["pages_decoded"] = frames > 0 ? (double)(GR_D3D_PagesDecoded() - pagesAfterFirst) : 0;
     return true;
 }

@@ -105,7 +105,14 @@ void MemoryManager_Init() {
     // back to the system when the block is freed. No frame makes and frees such blocks; a room
     // start pays a few page faults for them.
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    // Fixing that threshold also fixes the one for handing the heap's free top back, at 128 KB: a
+    // save or a frame that frees a few hundred KB at the top gave it back and faulted it in again
+    // at once. Blocks under the mapping threshold come from the heap, so its top is kept up to that
+    // size; the room changes and the game's end hand back all that is free (MemoryManager_GiveBack).
+    mallopt(M_TRIM_THRESHOLD, 1 << 20);
 }
+
+void MemoryManager_GiveBack() { malloc_trim(0); }
 
 void* MemoryManager_Alloc(size_t size, const char* file, int line, bool clear) {
     if (size == 0) return nullptr;

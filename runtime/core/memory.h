@@ -7,6 +7,9 @@
 
 // Sets the system heap up for the runtime's pattern of use; a game's start calls it first.
 void MemoryManager_Init();
+// Hands the heap's free memory back to the system: between rooms and at the game's end, never
+// within a frame (what a frame frees it soon takes again).
+void MemoryManager_GiveBack();
 
 // Null for size 0. With clear set the block is zero-filled.
 void* MemoryManager_Alloc(size_t size, const char* file, int line, bool clear);

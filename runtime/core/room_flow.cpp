@@ -21,6 +21,7 @@
 #include "core/run.h"
 #include "core/runner.h"
 #include "data/game_save.h"
+#include "graphics/device_texture.h"
 #include "graphics/frame.h"
 #include "graphics/gpu_state.h"
 #include "input/input.h"
@@ -293,6 +294,9 @@ void SwitchRoom(int index) {
     Debug_AddMessage(DEBUG_MESSAGE_FLOW, "Room switch from %s to %s", Room_Name(Run_RoomIndex), Room_Name(index));
     Console_Verbose("SwitchRoom to %s\n", Room_Name(index));
     EndRoom(false);
+    // What the room left is free now and the next one lays itself out anew.
+    GR_D3D_ReleaseSparePixels();
+    MemoryManager_GiveBack();
     StartRoom(index, false);
 }
 
@@ -315,4 +319,6 @@ void Run_EndGame() {
     Collision_ResetIndex();
     // What the game's objects left unreachable goes now (the end-of-game sweep).
     GC_CollectUnreachable(nullptr);
+    GR_D3D_ReleaseSparePixels();
+    MemoryManager_GiveBack();
 }

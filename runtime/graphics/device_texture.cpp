@@ -230,6 +230,44 @@ uint32_t GR_D3D_DeviceGeneration() { return g_Generation; }
 uint64_t GR_D3D_PagesDecoded() { return g_PagesDecoded; }
 void GR_D3D_NewDeviceGeneration() { ++g_Generation; }
 
+namespace {
+
+// The pixels of the last large texture freed, kept for the next one that fits: a carved terrain's
+// picture is read back into a new sprite while the old one goes, and a block of a megabyte or
+// more from the system heap is a fresh mapping faulted in page by page (MemoryManager_Init). The
+// room change hands it back (GR_D3D_ReleaseSparePixels).
+constexpr size_t kSpareFrom = 1 << 20;
+uint32_t* g_SparePixels = nullptr;
+size_t g_SpareBytes = 0;
+
+size_t PixelBytes(const DeviceTexture* t) { return (size_t)t->width * t->height * 4 + 16; }
+
+uint32_t* TakePixels(size_t bytes, bool clear) {
+    if (g_SparePixels && bytes >= kSpareFrom && g_SpareBytes >= bytes && g_SpareBytes - bytes < kSpareFrom) {
+        uint32_t* p = g_SparePixels;
+        g_SparePixels = nullptr;
+        g_SpareBytes = 0;
+        if (clear) memset(p, 0, bytes);
+        return p;
+    }
+    return (uint32_t*)(clear ? calloc(bytes, 1) : malloc(bytes));
+}
+
+void DropPixels(DeviceTexture* t) {
+    if (!t->pixels) return;
+    const size_t bytes = PixelBytes(t);
+    if (bytes >= kSpareFrom && bytes >= g_SpareBytes) {
+        free(g_SparePixels);
+        g_SparePixels = t->pixels;
+        g_SpareBytes = bytes;
+    } else {
+        free(t->pixels);
+    }
+    t->pixels = nullptr;
+}
+
+}  // namespace
+
 DeviceTexture* GR_D3D_CreateTexture(int width, int height, int mipLimit, uint32_t createFlags, int kind) {
     DeviceTexture* t = (DeviceTexture*)calloc(1, sizeof(DeviceTexture));
     t->kind = kind;
@@ -251,8 +289,7 @@ DeviceTexture* GR_D3D_CreateTexture(int width, int height, int mipLimit, uint32_
             if (t->height > maxSide) t->height = maxSide;
             const size_t bytes = (size_t)t->width * t->height * 4 + 16;
             if (createFlags & DTC_PIXELS_ON_DEMAND) t->flags |= DT_PIXELS_ON_DEMAND;
-            else if (createFlags & DTC_UNCLEARED) t->pixels = (uint32_t*)malloc(bytes);
-            else t->pixels = (uint32_t*)calloc(bytes, 1);
+            else t->pixels = TakePixels(bytes, !(createFlags & DTC_UNCLEARED));
         }
     }
     Link(t);
@@ -350,18 +387,24 @@ DeviceTexture* GR_D3D_CreateTextureFromData(const void* data, int size, TextureC
     return t;
 }
 
+void GR_D3D_ReleaseSparePixels() {
+    free(g_SparePixels);
+    g_SparePixels = nullptr;
+    g_SpareBytes = 0;
+}
+
 uint32_t* GR_D3D_TexturePixels(DeviceTexture* t) {
     if (!t) return nullptr;
     if (!t->pixels && t->picture) {
         // What GR_D3D_CreateTextureFromPixels would have made of the picture.
-        t->pixels = (uint32_t*)malloc((size_t)t->width * t->height * 4 + 16);
+        t->pixels = TakePixels(PixelBytes(t), false);
         if (t->pixels) {
             ClearPadding(t, t->pictureWidth, t->pictureHeight, true);
             CopyPicture(t, t->pictureWidth, t->pictureHeight, t->picture);
         }
         t->picture = nullptr;
     } else if (!t->pixels && (t->flags & DT_PIXELS_ON_DEMAND)) {
-        t->pixels = (uint32_t*)calloc((size_t)t->width * t->height * 4 + 16, 1);
+        t->pixels = TakePixels(PixelBytes(t), true);
     }
     return t->pixels;
 }
@@ -559,7 +602,7 @@ void GR_D3D_FreeTexture(DeviceTexture* t) {
         if (g_Stages[stage] == t) GR_SetTexture(stage, nullptr, true);
     ReleaseViews(t);
     if (t->ownsSource) free((void*)t->sourceData);
-    free(t->pixels);
+    DropPixels(t);
     Unlink(t);
     if (t == g_Screen) g_Screen = nullptr;
     if (t == g_White) g_White = nullptr;
@@ -588,6 +631,7 @@ void DeviceTextures_FreeAll() {
         Unlink(t);
         free(t);
     }
+    GR_D3D_ReleaseSparePixels();
     g_White = g_Screen = nullptr;
     memset(g_Stages, 0, sizeof g_Stages);
     memset(g_Targets, 0, sizeof g_Targets);

@@ -85,6 +85,8 @@ void GR_D3D_PrefetchTexture(DeviceTexture* texture);
 uint64_t GR_D3D_PagesDecoded();
 void GR_D3D_FlushTexture(DeviceTexture* texture);
 void GR_D3D_FreeTexture(DeviceTexture* texture);
+// Frees the pixel block kept from the last large texture freed, for the next one that fits.
+void GR_D3D_ReleaseSparePixels();
 bool GR_D3D_IsResident(const DeviceTexture* texture);
 // Mip levels the resident texture has (0 when not resident).
 int GR_D3D_TextureLevels(const DeviceTexture* texture);

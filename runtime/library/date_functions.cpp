@@ -1,5 +1,6 @@
 #include "library/date_functions.h"
 
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -113,16 +114,34 @@ double Date_Inc(double date, DateField field, int64_t n) {
     return Date_FromSeconds(seconds);
 }
 
+namespace {
+
+std::atomic<int> g_LocalesMade{0};
+
+// A locale object of the user's settings, so the process locale (and other threads) stay as they
+// are. Made at the first date text and kept: making one reads the locale's files each time, and
+// a list page writes a date on every frame. The start-up's settings are the ones that hold.
+locale_t UserLocale() {
+    static const locale_t user = [] {
+        locale_t made = newlocale(LC_ALL_MASK, "", (locale_t)0);
+        if (!made) made = newlocale(LC_ALL_MASK, "C", (locale_t)0);
+        if (made) g_LocalesMade.fetch_add(1, std::memory_order_relaxed);
+        return made;
+    }();
+    return user;
+}
+
+}  // namespace
+
+int Date_LocalesMade() { return g_LocalesMade.load(std::memory_order_relaxed); }
+
 void Date_FormatText(double date, const char* format, char* out, int size) {
     struct tm fields;
     if (!Date_Break(date, g_UtcMode, &fields)) {
         snprintf(out, (size_t)size, "%s", "invalid time");
         return;
     }
-    // A locale object of the user's settings, so the process locale (and other threads) stay as they are.
-    locale_t user = newlocale(LC_ALL_MASK, "", (locale_t)0);
-    if (!user) user = newlocale(LC_ALL_MASK, "C", (locale_t)0);
+    locale_t user = UserLocale();
     size_t n = user ? strftime_l(out, (size_t)size, format, &fields, user) : strftime(out, (size_t)size, format, &fields);
     if (n == 0 && size > 0) out[0] = 0;
-    if (user) freelocale(user);
 }

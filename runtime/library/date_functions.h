@@ -38,3 +38,5 @@ double Date_Inc(double date, DateField field, int64_t n);
 // The date's text by the user's locale (strftime format "%c", "%x" or "%X") in the current mode,
 // written into out; "invalid time" when the date has no fields.
 void Date_FormatText(double date, const char* format, char* out, int size);
+// The locale objects the date texts have made since the process started: one at the first text.
+int Date_LocalesMade();

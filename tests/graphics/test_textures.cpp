@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "graphics/batch.h"
@@ -340,6 +342,73 @@ TEST(GraphicsDeviceTexture, ReadBackClipsToTheTextureAndZeroesTheRest) {
     EXPECT_EQ(memcmp(out, block, sizeof block), 0) << "written at (10, 10)";
     free(out);
     GR_D3D_FreeTexture(t);
+}
+
+// A texture of a megabyte or more leaves its pixel block to the next texture it fits (a carved
+// picture becoming a new sprite as the old one goes): that texture starts cleared, never with the
+// freed one's pixels, and a block far too small or too large is left alone.
+TEST(GraphicsDeviceTexture, ALargeTexturesBlockGoesToTheNextThatFitsCleared) {
+    HeadlessDisplay display;
+    struct Case {
+        int freedSide, madeSide;
+        bool reused;
+    } cases[] = {
+        {512, 512, true},      // 1 MB: kept and taken
+        {512, 1024, false},    // too small for 4 MB: a fresh block, never the small one
+        {1024, 512, false},    // 3 MB more than asked: not spent on it
+        {256, 256, false},     // under a megabyte: freed as before
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.freedSide) + " then " + std::to_string(c.madeSide));
+        DeviceTexture* freed = GR_D3D_CreateTexture(c.freedSide, c.freedSide, 0, 0, TEXTURE_KIND_RGBA8);
+        ASSERT_NE(freed, nullptr);
+        uint32_t* block = GR_D3D_TexturePixels(freed);
+        ASSERT_NE(block, nullptr);
+        std::fill(block, block + (size_t)c.freedSide * c.freedSide, 0xff00ff00u);
+        GR_D3D_FreeTexture(freed);
+        DeviceTexture* made = GR_D3D_CreateTexture(c.madeSide, c.madeSide, 0, 0, TEXTURE_KIND_RGBA8);
+        ASSERT_NE(made, nullptr);
+        const uint32_t* got = GR_D3D_TexturePixels(made);
+        ASSERT_NE(got, nullptr);
+        // Where it is not kept, the heap may still hand the same address back.
+        if (c.reused) EXPECT_EQ(got, block);
+        size_t nonzero = 0;
+        for (size_t i = 0; i < (size_t)c.madeSide * c.madeSide; ++i) nonzero += got[i] != 0;
+        EXPECT_EQ(nonzero, 0u) << "a new texture starts transparent black";
+        GR_D3D_FreeTexture(made);
+        GR_D3D_ReleaseSparePixels();
+    }
+}
+
+// The recording device keeps the block of the last large texture destroyed for the next one: a
+// render target made on it reads transparent black but for what is drawn into it.
+TEST(GraphicsDeviceTexture, TheRecordingDevicesReusedBlockHoldsNothingOfTheOldTexture) {
+    HeadlessDisplay display;
+    RecordingDevice* device = display.device;
+    DeviceTextureDesc desc{};
+    desc.width = desc.height = 512;
+    desc.levels = 1;
+    desc.kind = TEXTURE_KIND_RGBA8;
+    const uint32_t old = device->CreateTexture(desc);
+    ASSERT_NE(old, 0u);
+    std::vector<uint32_t> pixels = Gradient(512, 512);
+    device->UploadTexture(old, 0, 0, 0, 512, 512, pixels.data());
+    device->DestroyTexture(old);
+    desc.renderTarget = true;
+    const uint32_t target = device->CreateTexture(desc);
+    ASSERT_NE(target, 0u);
+    const uint32_t dot[4] = {0xff0000ffu, 0xff0000ffu, 0xff0000ffu, 0xff0000ffu};
+    device->UploadTexture(target, 0, 100, 200, 2, 2, dot);
+    std::vector<uint32_t> back((size_t)512 * 512, 1);
+    ASSERT_TRUE(device->ReadTexture(target, 0, 0, 512, 512, back.data()));
+    size_t wrong = 0;
+    for (int y = 0; y < 512; ++y)
+        for (int x = 0; x < 512; ++x) {
+            const bool inDot = x >= 100 && x < 102 && y >= 200 && y < 202;
+            wrong += back[(size_t)y * 512 + x] != (inDot ? 0xff0000ffu : 0u);
+        }
+    EXPECT_EQ(wrong, 0u);
+    device->DestroyTexture(target);
 }
 
 TEST(GraphicsRenderTargets, StackLimitsAndBoundTargetsStaySafe) {

@@ -4,8 +4,10 @@
 #include <ctime>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "library/date_functions.h"
 #include "library_test_support.h"
 
 namespace {
@@ -246,6 +248,30 @@ TEST(DateBuiltins, TextsByTheUsersLocale) {
     }
     if (old) setenv("LC_ALL", saved.c_str(), 1);
     else unsetenv("LC_ALL");
+}
+
+// The user's locale is made at the first text and kept: a list page writes dates every frame, and
+// threads writing texts at once share the one made.
+TEST(DateBuiltins, TheUsersLocaleIsMadeOnceForEveryText) {
+    DateMode utc(1);
+    const double d = Leap2000Noon();
+    const std::string time = Call("date_time_string", {d}).Text();
+    ASSERT_EQ(Date_LocalesMade(), 1);
+    for (int i = 0; i < 20; ++i) {
+        Call("date_date_string", {d + i});
+        Call("date_time_string", {d + i});
+    }
+    std::vector<std::thread> writers;
+    std::vector<std::string> texts(4);
+    for (int t = 0; t < 4; ++t)
+        writers.emplace_back([&, t] {
+            char text[64];
+            for (int i = 0; i < 50; ++i) Date_FormatText(d, "%X", text, sizeof text);
+            texts[(size_t)t] = text;
+        });
+    for (std::thread& w : writers) w.join();
+    EXPECT_EQ(Date_LocalesMade(), 1);
+    for (const std::string& text : texts) EXPECT_EQ(text, time);
 }
 
 }  // namespace

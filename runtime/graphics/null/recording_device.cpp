@@ -79,10 +79,24 @@ void RecordingDevice::SetPixelSource(uint32_t texture, TexturePixelSource source
     textures[texture - 1].sourceUnchanging = unchanging;
 }
 
+namespace {
+constexpr size_t kSpareWordsFrom = (1 << 20) / sizeof(uint32_t);
+}  // namespace
+
+void RecordingDevice::ReuseSpare(Texture& t, size_t words) {
+    if (words < kSpareWordsFrom || t.pixels.capacity() >= words) return;
+    const size_t room = sparePixels_.capacity();
+    if (room < words || room - words >= kSpareWordsFrom) return;
+    t.pixels.swap(sparePixels_);
+    t.pixels.clear();
+    std::vector<uint32_t>().swap(sparePixels_);
+}
+
 std::vector<uint32_t>* RecordingDevice::Block(uint32_t handle) {
     if (handle == 0 || handle > textures.size() || !textures[handle - 1].live) return nullptr;
     Texture& t = textures[handle - 1];
     if (!t.pixels.empty()) return &t.pixels;
+    ReuseSpare(t, (size_t)t.desc.width * t.desc.height);
     t.pixels.assign((size_t)t.desc.width * t.desc.height, t.filled ? t.fillWord : 0);
     if (!t.filled && t.source) {
         t.Changed();
@@ -200,6 +214,7 @@ void RecordingDevice::UploadTexture(uint32_t texture, int level, int x, int y, i
     // A texture's first upload, of all of it, as every new sprite frame's is: its block is the
     // upload itself, not a block filled (from its clear or its source) only to be written over.
     if (t.pixels.empty() && t.queue.empty() && x == 0 && y == 0 && w == t.desc.width && h == t.desc.height) {
+        ReuseSpare(t, (size_t)w * h);
         t.pixels.assign(src, src + (size_t)w * h);
         t.filled = false;
         t.Changed();
@@ -221,6 +236,8 @@ void RecordingDevice::DestroyTexture(uint32_t texture) {
     if (texture == 0 || texture > textures.size()) return;
     Settle(texture);
     DropQueue(texture);
+    std::vector<uint32_t>& pixels = textures[texture - 1].pixels;
+    if (pixels.capacity() >= kSpareWordsFrom && pixels.capacity() >= sparePixels_.capacity()) sparePixels_ = std::move(pixels);
     textures[texture - 1] = Texture{};
     for (uint32_t& b : boundTextures)
         if (b == texture) b = 0;

@@ -225,6 +225,11 @@ private:
     std::vector<uint32_t>* PixelsOf(uint32_t handle);
     // The block alone, made as PixelsOf makes it, its queue left waiting.
     std::vector<uint32_t>* Block(uint32_t handle);
+    // Gives the texture's empty block the room of the last large block a destroyed texture left,
+    // when that room fits `words`: a block of a megabyte or more is otherwise a fresh mapping of
+    // the system heap's, faulted in page by page, each time a carved picture becomes a new sprite.
+    void ReuseSpare(Texture& t, size_t words);
+    std::vector<uint32_t> sparePixels_;
     // Rasterises a target's waiting draws.
     void Flush(uint32_t target);
     // Runs the queues that sample the texture, before it changes.
