@@ -103,16 +103,22 @@ void SendLevel(const Value& mod) {
     b::file_delete(kArchive);
 }
 
-// An error paragraph, and room below it for every line past its first: the paragraph item moves
-// the layout on by one line however many it draws, and the page's next item would stand over the
-// rest of the error.
+// The paragraph item moves the layout on by this much however many lines it draws.
+constexpr int kParagraphItem = 60;
+// How far above its row the next item's caption reaches ("upload zip file" over "Manual upload"),
+// and the clear space left between it and the paragraph's last line.
+constexpr int kCaptionReach = 30, kClearance = 8;
+
+// An error paragraph, and room below it for all its lines and the next item's caption: the
+// paragraph item moves the layout on by one short line, and the page's next item, caption first,
+// would stand over the rest of the error (over a single line's foot even).
 void ErrorParagraph(const Value& text) {
     s::mc_label_ext(text);
     Value font = b::draw_get_font();
     b::draw_set_font(global[g::fnt][global[g::fntid]]);
     // Measured as the paragraph draws it: upper case, 50 pixels a line, wrapped at 600.
     Value shown = b::string_upper(b::string(text));
-    Value below = b::string_height_ext(shown, 50, 600) - b::string_height("M");
+    Value below = b::string_height_ext(shown, 50, 600) + kCaptionReach + kClearance - kParagraphItem;
     b::draw_set_font(font);
     if (below > 0) s::mc_gap(below);
 }

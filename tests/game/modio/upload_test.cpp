@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 
+#include "../gui/drawn_boxes.h"
 #include "harness/console_capture.h"
 #include "harness/write_obstacles.h"
 #include "screens_fixture.h"
@@ -299,39 +300,55 @@ TEST_F(Upload, ALevelWithTerrainLeavesNoPictureBehind) {
     EXPECT_FALSE(SaveExists(picture));
 }
 
-// An error of several lines on the level file's failure page: "Manual upload" stands below its
-// last line as it stands below a one-line error, not over the error's second and third lines.
-TEST_F(Upload, ALongErrorKeepsManualUploadBelowIt) {
-    const std::string refusal =
+// The level file's failure page with errors of one line and of several: no text drawn over
+// another, and "Manual upload" with its caption below the error's last line.
+TEST_F(Upload, TheFailurePageLaysOutItsErrorClearOfTheButton) {
+    const std::string lines3 =
         "{\"error\":{\"message\":\"The level could not be taken.\",\"errors\":{\"filedata\":\"The archive must "
         "hold one level file of at most a megabyte and nothing else besides it.\"}}}";
+    const struct Case {
+        const char* what;
+        int status;
+        std::string body;
+    } cases[] = {
+        {"one line", 500, "{}"},
+        {"two lines", 422, "{\"error\":{\"message\":\"The level file was refused by the service.\"}}"},
+        {"three lines or more", 422, lines3},
+    };
     OpenForm();
     if (HasFatalFailure()) return;
-    service.Json("POST", kMods, 201, Created(Profile()));
-    service.Json("POST", kFiles, 422, refusal);
-    ChooseLine("button:Submit");
-    ASSERT_TRUE(WaitForPage(si::__lf_mdef_modio_upload_1__upload_failed));
-    game.Step(2);
-    recorder->Clear();
-    game.Step(1);
-    Frame frame("test", nullptr, nullptr);
-    auto text = [](const Value& v) { return std::string(is_string(v) && v.Text() ? v.Text() : ""); };
-    double errorY = -1, manualY = -1;
-    for (const RecordedCall& call : recorder->Of("draw_text_ext"))
-        if (text(call.args[2]).find("THE LEVEL COULD NOT BE TAKEN") == 0) errorY = call.Arg(1);
-    for (const RecordedCall& call : recorder->Of("draw_text"))
-        if (text(call.args[2]) == "MANUAL UPLOAD") manualY = call.Arg(1);
-    ASSERT_GE(errorY, 0) << "the error is drawn";
-    ASSERT_GE(manualY, 0) << "the button is drawn";
-    Value font = b::draw_get_font();
-    b::draw_set_font(global[g::fnt][global[g::fntid]]);
-    const std::string error = text(global[g::modio_upload_error]);
-    const double lines = 1 + (Value(b::string_height_ext(b::string_upper(error.c_str()), 50, 600)).Real() -
-                              Value(b::string_height("M")).Real()) / 50;
-    b::draw_set_font(font);
-    ASSERT_GE(lines, 3) << "the error takes three lines or more";
-    // A one-line error moves the page on by 60; the button follows the last line as it would.
-    EXPECT_GE(manualY, errorY + (lines - 1) * 50 + 60);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!Shows(si::mdef_modio_upload)) {
+            ChooseLine("button:Upload level");
+            ASSERT_TRUE(WaitForPage(si::mdef_modio_upload));
+        }
+        service.Json("POST", kMods, 201, Created(Profile()));
+        service.Json("POST", kFiles, c.status, c.body);
+        ChooseLine("button:Submit");
+        ASSERT_TRUE(WaitForPage(si::__lf_mdef_modio_upload_1__upload_failed));
+        game.Step(2);
+        std::vector<gui_test::DrawnBox> texts;
+        {
+            gui_test::DrawnBoxes boxes;
+            game.Step(1);
+            texts = boxes.Texts();
+            EXPECT_EQ(boxes.Overlapping(), std::vector<std::string>{});
+        }
+        double errorBottom = -1, captionTop = -1, buttonTop = -1;
+        for (const gui_test::DrawnBox& t : texts) {
+            if (t.text.find("HTTP 500") == 0 || t.text.find("THE LEVEL") == 0) errorBottom = t.bottom;
+            if (t.text == "upload zip file") captionTop = t.top;
+            if (t.text == "MANUAL UPLOAD" || t.text == "Manual upload") buttonTop = t.top;
+        }
+        ASSERT_GE(errorBottom, 0) << "the error is drawn";
+        ASSERT_GE(captionTop, 0) << "the caption is drawn";
+        ASSERT_GE(buttonTop, 0) << "the button is drawn";
+        EXPECT_GT(captionTop, errorBottom);
+        EXPECT_GT(buttonTop, captionTop);
+        Press(kBack);
+        ASSERT_TRUE(OnEditorPage());
+    }
 }
 
 // The fields deliver a text as typed; one longer than the field takes is cut, in capitals.
