@@ -94,6 +94,10 @@ bool PackLevel(Value* why) {
     return packed;
 }
 
+// The form's picture serves the upload alone: gone once the upload has ended, or the form was
+// left without one (the next "Upload level" takes its own).
+void RemovePicture() { b::file_delete(kPicture); }
+
 // The archive to the new mod; it does not outlive this call (the client took its bytes).
 void SendLevel(const Value& mod) {
     Value form = b::ds_map_create();
@@ -158,7 +162,10 @@ TSL_SCRIPT(mdef_modio_upload) {
         b::ds_list_destroy(tags);
         b::ds_map_destroy(form);
     }
-    if (s::mc_exit()) self[v::mr_current] = self[v::mr_leveledit];
+    if (s::mc_exit()) {
+        RemovePicture();
+        self[v::mr_current] = self[v::mr_leveledit];
+    }
     return 0;
 }
 
@@ -227,6 +234,7 @@ TSL_SCRIPT(__lf_mdef_modio_upload_1) {
     // says why, and its "Manual upload" opens the mod's page.
     Value why;
     if (!PackLevel(&why)) {
+        RemovePicture();
         global[g::modio_upload_error] = why;
         ShowOnMenus(si::__lf_mdef_modio_upload_1__upload_failed);
         return 0;
@@ -238,6 +246,7 @@ TSL_SCRIPT(__lf_mdef_modio_upload_1) {
 
 // The level file's reply.
 TSL_SCRIPT(__lf_mdef_modio_upload_1_) {
+    RemovePicture();
     if (Succeeded()) {
         if (b::steam_initialised() && !b::steam_get_achievement("DELIVERY")) b::steam_set_achievement("DELIVERY");
         ShowOnMenus(si::__lf_mdef_modio_upload_1__all_good);

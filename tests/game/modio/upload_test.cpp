@@ -216,7 +216,7 @@ TEST_F(Upload, TheDefaultsGoOutThenTheLevelAndAllIsGood) {
     Press(kBack);
     EXPECT_TRUE(OnEditorPage());
     EXPECT_FALSE(Temporaries());
-    EXPECT_TRUE(SaveExists("modio/temp/level.png"));
+    EXPECT_FALSE(SaveExists("modio/temp/level.png")) << "the upload's picture goes with it";
 }
 
 // Logged out, the e-mail code login comes first and its success shows the form, whose request
@@ -401,13 +401,20 @@ TEST_P(UploadFailure, EndsOnItsPage) {
     EXPECT_EQ(game.Global(g::modio_upload_error), Value(r.error.c_str()));
     EXPECT_FALSE(Temporaries());
     if (r.page == si::__lf_mdef_modio_upload_1_submit_failed) {
-        // Its way back is a new form with the values as they were.
+        // Its way back is a new form with the values as they were, and the picture to send again;
+        // the form left, the picture goes.
         Press(kBack);
         ASSERT_TRUE(WaitForPage(si::mdef_modio_upload));
         EXPECT_EQ(game.Global(g::modio_upload_name), Value("My amazing level"));
         EXPECT_EQ(game.Global(g::modio_upload_desc), Value("You should try it"));
+        EXPECT_TRUE(SaveExists("modio/temp/level.png"));
+        Press(kBack);
+        EXPECT_TRUE(OnEditorPage());
+        EXPECT_FALSE(SaveExists("modio/temp/level.png"));
         return;
     }
+    // The upload has ended: its picture goes, but where its own folder was read-only.
+    EXPECT_EQ(SaveExists("modio/temp/level.png"), std::string(r.what) == "ArchiveInAReadOnlyFolder");
     ChooseLine("button:Manual upload");
     std::vector<RecordedCall> urls = UrlsOpened();
     if (r.url == "profile") {
@@ -500,7 +507,8 @@ TEST_P(UploadRefused, SendsNothingAndSaysWhy) {
         if (kept && std::string(file) == r.file) EXPECT_EQ(SaveFile(file), stale) << file;
         else EXPECT_FALSE(SaveExists(file)) << file;
     }
-    EXPECT_TRUE(SaveExists("modio/temp/level.png"));
+    // The upload has ended: its picture goes, but where its own folder was read-only.
+    EXPECT_EQ(SaveExists("modio/temp/level.png"), std::string(r.what) == "ArchiveInAReadOnlyFolder");
     ChooseLine("button:Manual upload");
     ASSERT_EQ(UrlsOpened().size(), 1u);
     EXPECT_EQ(std::string(Value(UrlsOpened()[0].args[0]).Text()), Profile());
