@@ -536,5 +536,78 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedRow{"ArchiveWithAFolderInTheWay", "modio/temp/__upload.zip", FolderInTheWay(), false}),
     [](const auto& info) { return std::string(info.param.what); });
 
+// A name with a blank, typed as a keyboard sends it (the key down, its character, the key up) at
+// the frame rates of a loaded machine: a key between two frames, several, the whole name in one.
+// The blank is a character whatever else Space is to the menus: the accept binding, or the confirm
+// of a button under the resting pointer (Submit, BACK).
+TEST_F(Upload, ANameWithBlanksIsKeptWholeAtAnyFrameRate) {
+    OpenForm();
+    if (HasFatalFailure()) return;
+    struct Case {
+        const char* what;
+        int keysAFrame;
+        int acceptKey;          // the keyboard's accept (spawn) binding
+        const char* pointer;    // the button the pointer rests on, "" for none
+    };
+    const Case cases[] = {
+        {"a key a frame", 1, 13, ""},
+        {"three keys a frame", 3, 13, ""},
+        {"the whole name in one frame", 100, 13, ""},
+        {"Space as the accept key", 1, 32, ""},
+        {"Space as the accept key, all in one frame", 100, 32, ""},
+        {"the pointer on Submit", 1, 13, "SUBMIT"},
+        {"the pointer on BACK", 2, 13, "BACK"},
+    };
+    const std::string name = "keys run";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(Shows(si::mdef_modio_upload));
+        {
+            Frame frame("test", nullptr, nullptr);
+            global[g::kb_key_spawn] = 13;
+        }
+        // The field opened with Enter, then the binding: an accept key of Space opens it itself.
+        ChooseLine("field:Level name");
+        {
+            Frame frame("test", nullptr, nullptr);
+            global[g::kb_key_spawn] = c.acceptKey;
+        }
+        Value opened = game.Global(g::keyboard_string);
+        const size_t n = opened.Text() ? std::string(opened.Text()).size() : 0;
+        for (size_t k = 0; k < n; ++k) game.KeyTap(kBackspace);
+        game.Step(1);
+        if (*c.pointer) {
+            double x = -1, y = -1;
+            {
+                gui_test::DrawnBoxes boxes;
+                game.Step(1);
+                for (gui_test::DrawnBox t : boxes.Texts()) {
+                    std::transform(t.text.begin(), t.text.end(), t.text.begin(),
+                                   [](unsigned char ch) { return std::toupper(ch); });
+                    if (t.text == c.pointer) x = (t.left + t.right) / 2, y = (t.top + t.bottom) / 2;
+                }
+            }
+            ASSERT_GE(x, 0) << c.pointer << " is drawn";
+            PointAt(x, y);
+        }
+        int typed = 0;
+        for (char ch : name) {
+            const int key = ch == ' ' ? 32 : std::toupper((unsigned char)ch);
+            game.KeyDown(key);
+            game.Type(std::string(1, ch));
+            game.KeyUp(key);
+            if (++typed % c.keysAFrame == 0) game.Step(1);
+        }
+        game.Step(1);
+        EXPECT_TRUE(Shows(si::mdef_modio_upload)) << "the form stays while its name is typed";
+        if (!Shows(si::mdef_modio_upload)) return;
+        game.KeyTap(kAccept);
+        game.Step(2);
+        EXPECT_EQ(game.Global(g::modio_upload_name), Value(name.c_str()));
+        EXPECT_TRUE(service.Requests().empty() || service.Requests().back().path == "/v1/me") << "nothing submitted";
+        PointAt(5, 5);
+    }
+}
+
 }  // namespace
 }  // namespace modio_screens_test
