@@ -609,5 +609,26 @@ TEST_F(Upload, ANameWithBlanksIsKeptWholeAtAnyFrameRate) {
     }
 }
 
+// What was typed on the form, left with BACK, is on it again when "Upload level" opens it, and is
+// what goes out.
+TEST_F(Upload, TheFormKeepsWhatWasTypedWhenLeftWithBack) {
+    OpenForm();
+    if (HasFatalFailure()) return;
+    Fill("field:Level name", "keys run");
+    Fill("field:Summary (<250 chars)", "up and over");
+    Press(kBack);
+    ASSERT_TRUE(OnEditorPage());
+    OpenForm();
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(game.Global(g::modio_upload_name), Value("keys run"));
+    EXPECT_EQ(game.Global(g::modio_upload_desc), Value("up and over"));
+    service.Json("POST", kMods, 422, "{}");
+    ChooseLine("button:Submit");
+    ASSERT_TRUE(WaitForRequests(1));
+    std::map<std::string, FormPart> parts = Parts(service.RequestsTo(kMods).back());
+    EXPECT_EQ(parts["name"].bytes, "keys run");
+    EXPECT_EQ(parts["summary"].bytes, "up and over");
+}
+
 }  // namespace
 }  // namespace modio_screens_test
