@@ -54,9 +54,21 @@ inline bool Hovered(const Value& x1, const Value& y1, const Value& x2, const Val
 // of the page's items: a pointer resting beside the items leaves the keys a selection to act on.
 inline bool KeysLead() { return !MouseActive() || !static_cast<bool>(global[g::g_cmn_menu_pointer_on_item]); }
 
+// Whether a field of the page being run is typed into, or was closed in this step: its keys are
+// characters then, for no other item to take.
+inline bool PageTyping() {
+    Value menu = global[g::g_cmn_menu_current_menu];
+    if (!is_array(menu)) return false;
+    Value custom = s::cmn_menu_get_custom(menu);
+    return is_array(custom) && custom.Length() > 1 && !(Value(custom[1]) == 0);
+}
+
 // The confirm of the keys and the pads: the accept binding, the pad's accept button, or Space.
+// While a field is typed into, Space is a character: a button under the pointer, or selected, is
+// not pressed by the blank of a name.
 inline bool ConfirmPressed() {
-    return static_cast<bool>(global[g::mc_accept_pressed]) || static_cast<bool>(global[g::mc_space_pressed]);
+    return static_cast<bool>(global[g::mc_accept_pressed]) ||
+           (static_cast<bool>(global[g::mc_space_pressed]) && !PageTyping());
 }
 
 // A confirm for the selected item: pressed while the keys lead.

@@ -1,6 +1,6 @@
 // Text input fields of the menu pages, and the pseudo-item that moves the layout cursor. A field
 // shows its value until it is opened (accept while selected, or a click on it); it then shows and
-// edits the runtime's typed-text buffer until Enter, accept or a press anywhere fires it with the
+// edits the runtime's typed-text buffer until Enter, the pad's accept or a press anywhere fires it with the
 // typed text, or Escape closes it. The edit state belongs to the page (element 1 of its custom
 // array: 0 idle, 1 editing, 2 just closed until the page's draw ends the step), not to a field.
 #include "menu_items.h"
@@ -196,12 +196,14 @@ void DrawField(Inst& self, const Kind& kind, const Field& f, const Value& label)
 // The input pass: accept or close an open edit, or open one. The answer, or undefined after the
 // cursor's move.
 Value Input(const Kind& kind, const Field& f, const Value& value, const Value& placeholder, bool selectKept) {
-    bool accept = static_cast<bool>(global[g::mc_accept_pressed]);
     bool click = static_cast<bool>(global[g::mc_mouse_pressed]);
     if (EntryState() != 0) {
         if (IsActive()) {
-            // A press anywhere accepts, not only one on the field.
-            if (b::keyboard_check_pressed(13) || click || accept) {
+            // A press anywhere accepts, not only one on the field. Of the keyboard only Enter does:
+            // the accept binding may be a key that types (Space, a letter), and a name typed with
+            // it would end at its first blank or that letter.
+            bool padAccept = static_cast<bool>(b::gamepad_button_check_pressed(global[g::masterpad], global[g::gp_key_a]));
+            if (b::keyboard_check_pressed(13) || click || padAccept) {
                 SetEntryState(2);
                 b::audio_play_sound(kOpenClose, 1, 0);
                 return s::cmn_menu_trigger(global[g::keyboard_string]);

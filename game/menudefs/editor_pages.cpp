@@ -170,8 +170,11 @@ TSL_SCRIPT(mdef_leveledit) {
         bool canUpload = b::instance_exists(o::obj_platform_startpos) && b::instance_exists(o::obj_platform_finish) &&
                          !IsConsole();
         if (canUpload && s::mc_button(s::loc("menu_update", "Upload", "Upload level"))) {
-            global[g::modio_upload_desc] = s::loc("menu_update", "You should try it", "You should try it");
-            global[g::modio_upload_name] = s::loc("menu_update", "My amazing level", "My amazing level");
+            // The form opens as the player left it in this session; the first time on its defaults.
+            if (!is_string(global[g::modio_upload_desc].Peek()))
+                global[g::modio_upload_desc] = s::loc("menu_update", "You should try it", "You should try it");
+            if (!is_string(global[g::modio_upload_name].Peek()))
+                global[g::modio_upload_name] = s::loc("menu_update", "My amazing level", "My amazing level");
             o::obj_level_editor[v::taking_screenshot] = 2;
             self[v::darkbackground] = 0;
             // A fresh empty page each time, so nothing is drawn over the upload picture.

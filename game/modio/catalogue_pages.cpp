@@ -79,10 +79,13 @@ TSL_SCRIPT(mdef_modio_browse) {
     s::mc_reposition(50, 50);
     Value offset = global[g::_scr_modio_get_all_mods_offset];
     Value limit = global[g::_scr_modio_get_all_mods_limit];
-    Value count = global[g::_scr_modio_get_all_mods_count];
+    // The counter counts the tiles shown: records the list left out (no level id, past the
+    // list's bound) are no levels of this page, nor of the total as far as this page knows.
+    Value shown = self[v::ml_count];
+    Value leftOut = b::max(0, global[g::_scr_modio_get_all_mods_count] - shown);
+    Value total = b::max(offset + shown, global[g::_scr_modio_get_all_mods_total] - leftOut);
     // A page without levels says so: "LEVEL 1-0 / 0" counted levels that are not there.
-    Value counter = count > 0 ? s::sfmti(Text("level") + " %1-%2 / %3", offset + 1, offset + count,
-                                         global[g::_scr_modio_get_all_mods_total])
+    Value counter = shown > 0 ? s::sfmti(Text("level") + " %1-%2 / %3", offset + 1, offset + shown, total)
                     : modio::ListsInstalled() ? Text("no levels installed")
                                        : Text("no levels found");
     s::mc_label(counter, 0);

@@ -94,6 +94,10 @@ bool PackLevel(Value* why) {
     return packed;
 }
 
+// The form's picture serves the upload alone: gone once the upload has ended, or the form was
+// left without one (the next "Upload level" takes its own).
+void RemovePicture() { b::file_delete(kPicture); }
+
 // The archive to the new mod; it does not outlive this call (the client took its bytes).
 void SendLevel(const Value& mod) {
     Value form = b::ds_map_create();
@@ -103,16 +107,22 @@ void SendLevel(const Value& mod) {
     b::file_delete(kArchive);
 }
 
-// An error paragraph, and room below it for every line past its first: the paragraph item moves
-// the layout on by one line however many it draws, and the page's next item would stand over the
-// rest of the error.
+// The paragraph item moves the layout on by this much however many lines it draws.
+constexpr int kParagraphItem = 60;
+// How far above its row the next item's caption reaches ("upload zip file" over "Manual upload"),
+// and the clear space left between it and the paragraph's last line.
+constexpr int kCaptionReach = 30, kClearance = 8;
+
+// An error paragraph, and room below it for all its lines and the next item's caption: the
+// paragraph item moves the layout on by one short line, and the page's next item, caption first,
+// would stand over the rest of the error (over a single line's foot even).
 void ErrorParagraph(const Value& text) {
     s::mc_label_ext(text);
     Value font = b::draw_get_font();
     b::draw_set_font(global[g::fnt][global[g::fntid]]);
     // Measured as the paragraph draws it: upper case, 50 pixels a line, wrapped at 600.
     Value shown = b::string_upper(b::string(text));
-    Value below = b::string_height_ext(shown, 50, 600) - b::string_height("M");
+    Value below = b::string_height_ext(shown, 50, 600) + kCaptionReach + kClearance - kParagraphItem;
     b::draw_set_font(font);
     if (below > 0) s::mc_gap(below);
 }
@@ -152,7 +162,10 @@ TSL_SCRIPT(mdef_modio_upload) {
         b::ds_list_destroy(tags);
         b::ds_map_destroy(form);
     }
-    if (s::mc_exit()) self[v::mr_current] = self[v::mr_leveledit];
+    if (s::mc_exit()) {
+        RemovePicture();
+        self[v::mr_current] = self[v::mr_leveledit];
+    }
     return 0;
 }
 
@@ -221,6 +234,7 @@ TSL_SCRIPT(__lf_mdef_modio_upload_1) {
     // says why, and its "Manual upload" opens the mod's page.
     Value why;
     if (!PackLevel(&why)) {
+        RemovePicture();
         global[g::modio_upload_error] = why;
         ShowOnMenus(si::__lf_mdef_modio_upload_1__upload_failed);
         return 0;
@@ -232,6 +246,7 @@ TSL_SCRIPT(__lf_mdef_modio_upload_1) {
 
 // The level file's reply.
 TSL_SCRIPT(__lf_mdef_modio_upload_1_) {
+    RemovePicture();
     if (Succeeded()) {
         if (b::steam_initialised() && !b::steam_get_achievement("DELIVERY")) b::steam_set_achievement("DELIVERY");
         ShowOnMenus(si::__lf_mdef_modio_upload_1__all_good);

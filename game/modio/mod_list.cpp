@@ -109,6 +109,11 @@ TSL_SCRIPT(__lf_scr_modio_get_all_mods_got_the_mods) {
         }
     } else {
         failure = global[g::g_modio_error_text];
+        // A login the service no longer takes fails every list until the player logs out: the
+        // message says how to mend it, as nothing else would.
+        if (global[g::g_modio_status] == 401 && global[g::g_modio_is_logged_in])
+            failure += Value("\n") + s::loc("menu_update", "login refused",
+                                            "The mod service no longer takes your login: LOG OUT, then LOG IN again.");
     }
     TSL_WITH(o::obj_menu) {
         if (!is_undefined(failure)) {

@@ -1,7 +1,7 @@
 // The end of every request of the mod-service client: the reply, outside input, is checked where
 // it enters, decoded, turned into a status and an error text, and handed to the request's
 // callback; the decoded map goes when the callback returns. A request that got no usable reply
-// (none at all, a success whose body is no JSON object, a body too large) is answered with
+// (none at all, one cut short, a success whose body is no JSON object, a body too large) is answered with
 // status 0 and an error text that says what happened (no answer, an empty reply, a reply that is
 // not the service's, a reply too large), never as the success the runtime's preset status would
 // read as.
@@ -177,6 +177,9 @@ TSL_SCRIPT(modio_async_http) {
     const char* why = nullptr;
     if (length > modio::kMaxReplyBytes) why = kTooLarge;
     else if (length == 0 && status == Value(200)) why = ResponseCame(event) ? kEmptyReply : kNoAnswer;
+    // A body the transfer ended before its announced length (or the connection broke in) is no
+    // reply at all, even where its first part reads as a whole object: the service did not answer.
+    else if (length > 0 && IsNumber(transfer) && transfer < Value(0)) why = kNoAnswer;
     bool noReply = why != nullptr;
     // The checked copy is read only from a text that opens an object: it is then that object or
     // nothing (-1), never a wrapper around some other value.
@@ -185,7 +188,7 @@ TSL_SCRIPT(modio_async_http) {
     const bool opensObject = !noReply && Ends(text, length, &first, &last) && first == '{';
     // The runtime's reader skips a leading byte-order mark; so does the check.
     if (opensObject) checked = length >= 3 && text[0] == '\xEF' ? s::qs_json_decode(text + 3) : s::qs_json_decode(body);
-    // A cut-short, HTML or other body of a success is no reply of the service.
+    // An HTML or other body of a success is no reply of the service.
     if (!noReply && success && length > 0 && !(opensObject && last == '}' && s::qs_exists(checked, 1))) {
         noReply = true;
         why = kNotTheService;

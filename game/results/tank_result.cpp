@@ -19,7 +19,8 @@ bool LevelAtTheTop(const Value& winner) {
     return false;
 }
 
-void DrawPanel(Inst& self, const Value& gw, const Value& gh) {
+// On a draw no tank pulses: the page names no winner, and the icon would crown one.
+void DrawPanel(Inst& self, const Value& gw, const Value& gh, bool draw) {
     s::scr_rectangle(0, 0, gw, gh, 0.8, 0);
     results::AdvancePulse(self);
     const Value labels[6] = {
@@ -41,7 +42,7 @@ void DrawPanel(Inst& self, const Value& gw, const Value& gh) {
     for (int row = 1; row <= 6; ++row) b::draw_text(labelX, top + 40 * row, labels[row - 1]);
     Value halfW = b::sprite_get_width(kIconFrameSprite) / 2, halfH = b::sprite_get_height(kIconFrameSprite) / 2;
     for (Value i = 0; i < global[g::playercount]; ++i) {
-        Value s = i == self[v::win] ? Value(self[v::scale]) : Value(1);
+        Value s = i == self[v::win] && !draw ? Value(self[v::scale]) : Value(1);
         b::draw_sprite_ext(kIconSprite, self[v::image_index], labelX + 100 + 180 * i - halfW, top - halfH, s, s, 0,
                            global[g::playercolour][i], 1);
         for (int row = 1; row <= 6; ++row)
@@ -86,11 +87,12 @@ TSL_EVENT(obj_game_summary_tankgame, Alarm, 1) {
 TSL_EVENT(obj_game_summary_tankgame, Draw, 74) {
     if (b::instance_exists(o::obj_unlock_menu)) return;
     Value gw = b::display_get_gui_width(), gh = b::display_get_gui_height();
-    if (self[v::gray] == 1) DrawPanel(self, gw, gh);
     // Level leaders after the match's last battle: nobody has won it.
+    const bool draw = LevelAtTheTop(self[v::win]);
+    if (self[v::gray] == 1) DrawPanel(self, gw, gh, draw);
     Value headline = b::string(global[g::playername][self[v::win]]) + " " + s::loc("objgamesum", "win", "wins!");
     Value colour = global[g::playercolour][self[v::win]];
-    if (LevelAtTheTop(self[v::win])) {
+    if (draw) {
         headline = s::loc("objgamesum", "tankdraw", "A draw!");
         colour = kWhite;
     }

@@ -21,6 +21,7 @@ struct Bad {
     std::vector<std::string> tiles = {};
     std::string description = "";   // the first tile's description, when given
     std::string info = "";          // the first tile's info block, when given
+    std::string counter = "";       // the counter over the tiles, when given
 };
 
 std::string Json200(const std::string& body) { return HttpReplyBytes(200, body, {{"Content-Type", "application/json"}}); }
@@ -72,8 +73,12 @@ std::vector<Bad> Rows() {
                           Record("2147483648", "\"d\""), Record("7", "\"seven\""), "5", "\"text\"",
                           "{\"name\":\"no stats\"}", Record("2147483647", "\"eight\"")},
                          9)),
-         "", 2, {"level:seven", "level:eight"}},
-        {"101 levels", kAskList, Json200(Records(many, 101)), "", 100},
+         "", 2, {"level:seven", "level:eight"}, "", "", "label:LEVEL 1-2 / 2"},
+        {"101 levels", kAskList, Json200(Records(many, 101)), "", 100, {}, "", "", "label:LEVEL 1-100 / 100"},
+        {"a list cut short", kAskList, HttpCutReplyBytes(200, Records({Record("7")}, 1).substr(0, 30)),
+         "Couldn't get the mods: no answer from the mod service"},
+        {"a whole list in a reply cut short", kAskList, HttpCutReplyBytes(200, Records({Record("7")}, 1)),
+         "Couldn't get the mods: no answer from the mod service"},
         {"a name that is no text", kAskList, Json200(Records({Record("9", "5")}, 1)), "", 1, {}, "\ns"},
         {"a page of HTML", kAskList, HttpReplyBytes(200, "<html><body>busy</body></html>", {{"Content-Type", "text/html"}}),
          "Couldn't get the mods: the reply was not the mod service's"},
@@ -171,6 +176,7 @@ TEST_F(BadReplies, AreTakenAsAbsentOrAsFailures) {
                 ASSERT_TRUE(Shows(si::mdef_modio_browse));
                 EXPECT_EQ(Var(v::ml_count), Value(row.count));
                 EXPECT_EQ(Value(Var(v::ml_json)).Length(), row.count);
+                if (!row.counter.empty()) EXPECT_EQ(Lines()[1], row.counter);
                 if (!row.tiles.empty()) {
                     std::vector<std::string> lines = Lines();
                     std::vector<std::string> tiles;

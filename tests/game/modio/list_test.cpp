@@ -101,6 +101,35 @@ TEST_F(List, ALoggedInPlayerListsWithTheTokenAlone) {
     EXPECT_EQ(seen[0].query, "_sort=-popularitytoday&_offset=0&_limit=12");
 }
 
+// A stored login the service no longer takes (401 on every list): the failure says that LOG OUT
+// mends it; logged out, a 401 (the game's key refused) has nothing to log out of and says no more.
+TEST_F(List, ARefusedLoginSaysThatLogOutMendsIt) {
+    service.Json("GET", "/me", 200, "{}");
+    service.Json("GET", kMods, 401, "{\"error\":{\"code\":401,\"message\":\"Unauthenticated.\"}}");
+    Start(std::string("tok-9"));
+    Choose("button:get levels");
+    ASSERT_TRUE(WaitForPage(si::mdef_modio_catalogue));
+    ASSERT_EQ(game.Global(g::g_modio_is_logged_in), Value(true));
+    game.AnswerDialog(true);
+    Choose("button:popular");
+    ASSERT_TRUE(StepUntil([&] { return !Messages().empty(); }));
+    game.Step(2);
+    EXPECT_EQ(Messages().back(), "Couldn't get the mods: Unauthenticated.\n"
+                                 "The mod service no longer takes your login: LOG OUT, then LOG IN again.");
+    ASSERT_TRUE(Shows(si::mdef_modio_catalogue));
+    EXPECT_TRUE(Has("button:log out"));
+
+    Choose("button:log out");
+    Choose("button:yes");
+    ASSERT_EQ(game.Global(g::g_modio_is_logged_in), Value(false));
+    ToCatalogue();
+    game.AnswerDialog(true);
+    Choose("button:popular");
+    ASSERT_TRUE(StepUntil([&] { return Messages().size() >= 2; }));
+    game.Step(2);
+    EXPECT_EQ(Messages().back(), "Couldn't get the mods: Unauthenticated.");
+}
+
 TEST_F(List, TheSearchSendsWhatTheFieldShowedAtMostFiftyCharacters) {
     service.Json("GET", kMods, 200, ListReply(Levels(1), 0, 1, 1));
     Start();

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 
+#include "../gui/drawn_boxes.h"
 #include "harness/console_capture.h"
 #include "harness/write_obstacles.h"
 #include "screens_fixture.h"
@@ -215,7 +216,7 @@ TEST_F(Upload, TheDefaultsGoOutThenTheLevelAndAllIsGood) {
     Press(kBack);
     EXPECT_TRUE(OnEditorPage());
     EXPECT_FALSE(Temporaries());
-    EXPECT_TRUE(SaveExists("modio/temp/level.png"));
+    EXPECT_FALSE(SaveExists("modio/temp/level.png")) << "the upload's picture goes with it";
 }
 
 // Logged out, the e-mail code login comes first and its success shows the form, whose request
@@ -299,39 +300,55 @@ TEST_F(Upload, ALevelWithTerrainLeavesNoPictureBehind) {
     EXPECT_FALSE(SaveExists(picture));
 }
 
-// An error of several lines on the level file's failure page: "Manual upload" stands below its
-// last line as it stands below a one-line error, not over the error's second and third lines.
-TEST_F(Upload, ALongErrorKeepsManualUploadBelowIt) {
-    const std::string refusal =
+// The level file's failure page with errors of one line and of several: no text drawn over
+// another, and "Manual upload" with its caption below the error's last line.
+TEST_F(Upload, TheFailurePageLaysOutItsErrorClearOfTheButton) {
+    const std::string lines3 =
         "{\"error\":{\"message\":\"The level could not be taken.\",\"errors\":{\"filedata\":\"The archive must "
         "hold one level file of at most a megabyte and nothing else besides it.\"}}}";
+    const struct Case {
+        const char* what;
+        int status;
+        std::string body;
+    } cases[] = {
+        {"one line", 500, "{}"},
+        {"two lines", 422, "{\"error\":{\"message\":\"The level file was refused by the service.\"}}"},
+        {"three lines or more", 422, lines3},
+    };
     OpenForm();
     if (HasFatalFailure()) return;
-    service.Json("POST", kMods, 201, Created(Profile()));
-    service.Json("POST", kFiles, 422, refusal);
-    ChooseLine("button:Submit");
-    ASSERT_TRUE(WaitForPage(si::__lf_mdef_modio_upload_1__upload_failed));
-    game.Step(2);
-    recorder->Clear();
-    game.Step(1);
-    Frame frame("test", nullptr, nullptr);
-    auto text = [](const Value& v) { return std::string(is_string(v) && v.Text() ? v.Text() : ""); };
-    double errorY = -1, manualY = -1;
-    for (const RecordedCall& call : recorder->Of("draw_text_ext"))
-        if (text(call.args[2]).find("THE LEVEL COULD NOT BE TAKEN") == 0) errorY = call.Arg(1);
-    for (const RecordedCall& call : recorder->Of("draw_text"))
-        if (text(call.args[2]) == "MANUAL UPLOAD") manualY = call.Arg(1);
-    ASSERT_GE(errorY, 0) << "the error is drawn";
-    ASSERT_GE(manualY, 0) << "the button is drawn";
-    Value font = b::draw_get_font();
-    b::draw_set_font(global[g::fnt][global[g::fntid]]);
-    const std::string error = text(global[g::modio_upload_error]);
-    const double lines = 1 + (Value(b::string_height_ext(b::string_upper(error.c_str()), 50, 600)).Real() -
-                              Value(b::string_height("M")).Real()) / 50;
-    b::draw_set_font(font);
-    ASSERT_GE(lines, 3) << "the error takes three lines or more";
-    // A one-line error moves the page on by 60; the button follows the last line as it would.
-    EXPECT_GE(manualY, errorY + (lines - 1) * 50 + 60);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!Shows(si::mdef_modio_upload)) {
+            ChooseLine("button:Upload level");
+            ASSERT_TRUE(WaitForPage(si::mdef_modio_upload));
+        }
+        service.Json("POST", kMods, 201, Created(Profile()));
+        service.Json("POST", kFiles, c.status, c.body);
+        ChooseLine("button:Submit");
+        ASSERT_TRUE(WaitForPage(si::__lf_mdef_modio_upload_1__upload_failed));
+        game.Step(2);
+        std::vector<gui_test::DrawnBox> texts;
+        {
+            gui_test::DrawnBoxes boxes;
+            game.Step(1);
+            texts = boxes.Texts();
+            EXPECT_EQ(boxes.Overlapping(), std::vector<std::string>{});
+        }
+        double errorBottom = -1, captionTop = -1, buttonTop = -1;
+        for (const gui_test::DrawnBox& t : texts) {
+            if (t.text.find("HTTP 500") == 0 || t.text.find("THE LEVEL") == 0) errorBottom = t.bottom;
+            if (t.text == "upload zip file") captionTop = t.top;
+            if (t.text == "MANUAL UPLOAD" || t.text == "Manual upload") buttonTop = t.top;
+        }
+        ASSERT_GE(errorBottom, 0) << "the error is drawn";
+        ASSERT_GE(captionTop, 0) << "the caption is drawn";
+        ASSERT_GE(buttonTop, 0) << "the button is drawn";
+        EXPECT_GT(captionTop, errorBottom);
+        EXPECT_GT(buttonTop, captionTop);
+        Press(kBack);
+        ASSERT_TRUE(OnEditorPage());
+    }
 }
 
 // The fields deliver a text as typed; one longer than the field takes is cut, in capitals.
@@ -384,13 +401,20 @@ TEST_P(UploadFailure, EndsOnItsPage) {
     EXPECT_EQ(game.Global(g::modio_upload_error), Value(r.error.c_str()));
     EXPECT_FALSE(Temporaries());
     if (r.page == si::__lf_mdef_modio_upload_1_submit_failed) {
-        // Its way back is a new form with the values as they were.
+        // Its way back is a new form with the values as they were, and the picture to send again;
+        // the form left, the picture goes.
         Press(kBack);
         ASSERT_TRUE(WaitForPage(si::mdef_modio_upload));
         EXPECT_EQ(game.Global(g::modio_upload_name), Value("My amazing level"));
         EXPECT_EQ(game.Global(g::modio_upload_desc), Value("You should try it"));
+        EXPECT_TRUE(SaveExists("modio/temp/level.png"));
+        Press(kBack);
+        EXPECT_TRUE(OnEditorPage());
+        EXPECT_FALSE(SaveExists("modio/temp/level.png"));
         return;
     }
+    // The upload has ended: its picture goes, but where its own folder was read-only.
+    EXPECT_EQ(SaveExists("modio/temp/level.png"), std::string(r.what) == "ArchiveInAReadOnlyFolder");
     ChooseLine("button:Manual upload");
     std::vector<RecordedCall> urls = UrlsOpened();
     if (r.url == "profile") {
@@ -483,7 +507,8 @@ TEST_P(UploadRefused, SendsNothingAndSaysWhy) {
         if (kept && std::string(file) == r.file) EXPECT_EQ(SaveFile(file), stale) << file;
         else EXPECT_FALSE(SaveExists(file)) << file;
     }
-    EXPECT_TRUE(SaveExists("modio/temp/level.png"));
+    // The upload has ended: its picture goes, but where its own folder was read-only.
+    EXPECT_EQ(SaveExists("modio/temp/level.png"), std::string(r.what) == "ArchiveInAReadOnlyFolder");
     ChooseLine("button:Manual upload");
     ASSERT_EQ(UrlsOpened().size(), 1u);
     EXPECT_EQ(std::string(Value(UrlsOpened()[0].args[0]).Text()), Profile());
@@ -510,6 +535,100 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedRow{"ArchiveOnAFullDisk", "modio/temp/__upload.zip", Full(), true},
                       RefusedRow{"ArchiveWithAFolderInTheWay", "modio/temp/__upload.zip", FolderInTheWay(), false}),
     [](const auto& info) { return std::string(info.param.what); });
+
+// A name with a blank, typed as a keyboard sends it (the key down, its character, the key up) at
+// the frame rates of a loaded machine: a key between two frames, several, the whole name in one.
+// The blank is a character whatever else Space is to the menus: the accept binding, or the confirm
+// of a button under the resting pointer (Submit, BACK).
+TEST_F(Upload, ANameWithBlanksIsKeptWholeAtAnyFrameRate) {
+    OpenForm();
+    if (HasFatalFailure()) return;
+    struct Case {
+        const char* what;
+        int keysAFrame;
+        int acceptKey;          // the keyboard's accept (spawn) binding
+        const char* pointer;    // the button the pointer rests on, "" for none
+    };
+    const Case cases[] = {
+        {"a key a frame", 1, 13, ""},
+        {"three keys a frame", 3, 13, ""},
+        {"the whole name in one frame", 100, 13, ""},
+        {"Space as the accept key", 1, 32, ""},
+        {"Space as the accept key, all in one frame", 100, 32, ""},
+        {"the pointer on Submit", 1, 13, "SUBMIT"},
+        {"the pointer on BACK", 2, 13, "BACK"},
+    };
+    const std::string name = "keys run";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(Shows(si::mdef_modio_upload));
+        {
+            Frame frame("test", nullptr, nullptr);
+            global[g::kb_key_spawn] = 13;
+        }
+        // The field opened with Enter, then the binding: an accept key of Space opens it itself.
+        ChooseLine("field:Level name");
+        {
+            Frame frame("test", nullptr, nullptr);
+            global[g::kb_key_spawn] = c.acceptKey;
+        }
+        Value opened = game.Global(g::keyboard_string);
+        const size_t n = opened.Text() ? std::string(opened.Text()).size() : 0;
+        for (size_t k = 0; k < n; ++k) game.KeyTap(kBackspace);
+        game.Step(1);
+        if (*c.pointer) {
+            double x = -1, y = -1;
+            {
+                gui_test::DrawnBoxes boxes;
+                game.Step(1);
+                for (gui_test::DrawnBox t : boxes.Texts()) {
+                    std::transform(t.text.begin(), t.text.end(), t.text.begin(),
+                                   [](unsigned char ch) { return std::toupper(ch); });
+                    if (t.text == c.pointer) x = (t.left + t.right) / 2, y = (t.top + t.bottom) / 2;
+                }
+            }
+            ASSERT_GE(x, 0) << c.pointer << " is drawn";
+            PointAt(x, y);
+        }
+        int typed = 0;
+        for (char ch : name) {
+            const int key = ch == ' ' ? 32 : std::toupper((unsigned char)ch);
+            game.KeyDown(key);
+            game.Type(std::string(1, ch));
+            game.KeyUp(key);
+            if (++typed % c.keysAFrame == 0) game.Step(1);
+        }
+        game.Step(1);
+        EXPECT_TRUE(Shows(si::mdef_modio_upload)) << "the form stays while its name is typed";
+        if (!Shows(si::mdef_modio_upload)) return;
+        game.KeyTap(kAccept);
+        game.Step(2);
+        EXPECT_EQ(game.Global(g::modio_upload_name), Value(name.c_str()));
+        EXPECT_TRUE(service.Requests().empty() || service.Requests().back().path == "/v1/me") << "nothing submitted";
+        PointAt(5, 5);
+    }
+}
+
+// What was typed on the form, left with BACK, is on it again when "Upload level" opens it, and is
+// what goes out.
+TEST_F(Upload, TheFormKeepsWhatWasTypedWhenLeftWithBack) {
+    OpenForm();
+    if (HasFatalFailure()) return;
+    Fill("field:Level name", "keys run");
+    Fill("field:Summary (<250 chars)", "up and over");
+    Press(kBack);
+    ASSERT_TRUE(OnEditorPage());
+    OpenForm();
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(game.Global(g::modio_upload_name), Value("keys run"));
+    EXPECT_EQ(game.Global(g::modio_upload_desc), Value("up and over"));
+    service.Json("POST", kMods, 422, "{}");
+    ChooseLine("button:Submit");
+    ASSERT_TRUE(WaitForRequests(1));
+    std::map<std::string, FormPart> parts = Parts(service.RequestsTo(kMods).back());
+    EXPECT_EQ(parts["name"].bytes, "keys run");
+    EXPECT_EQ(parts["summary"].bytes, "up and over");
+}
 
 }  // namespace
 }  // namespace modio_screens_test

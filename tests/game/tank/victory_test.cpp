@@ -599,6 +599,25 @@ TEST_F(Victory, TheResultPageAfterTheLastBattleNamesTheMostVictories) {
                 if (is_string(a) && a.Text()) text += std::string(a.Text()) + "|";
         }
         EXPECT_EQ(text.find("A draw!") != std::string::npos, c.draw) << text;
+        // The panel, as Alarm 1 starts it: the winner's tank pulses, and on a draw no tank does.
+        at(page)[v::gray] = 1;
+        at(page)[v::start] = 1;
+        at(page)[v::dest] = 2;
+        at(page)[v::duration] = 10;
+        at(page)[v::time] = 0;
+        std::set<int> pulsing;
+        for (int frame = 0; frame < 6; ++frame) {
+            CallRecorder icons({"draw_sprite_ext"});
+            Event(page, k::ev_draw, 74);
+            int tank = 0;
+            for (const RecordedCall& call : icons.calls) {
+                if (call.name != "draw_sprite_ext" || call.Arg(0) != 431) continue;
+                if (call.Arg(4) != 1 || call.Arg(5) != 1) pulsing.insert(tank);
+                ++tank;
+            }
+            EXPECT_EQ(tank, (int)c.wins.size()) << "one tank a player";
+        }
+        EXPECT_EQ(pulsing, c.draw ? std::set<int>{} : std::set<int>{(int)c.winner}) << c.wins[0] << ":" << c.wins[1];
         b::instance_destroy(page);
     }
 }
