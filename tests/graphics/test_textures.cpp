@@ -371,7 +371,9 @@ TEST(GraphicsDeviceTexture, ALargeTexturesBlockGoesToTheNextThatFitsCleared) {
         const uint32_t* got = GR_D3D_TexturePixels(made);
         ASSERT_NE(got, nullptr);
         // Where it is not kept, the heap may still hand the same address back.
-        if (c.reused) EXPECT_EQ(got, block);
+        if (c.reused) {
+            EXPECT_EQ(got, block);
+        }
         size_t nonzero = 0;
         for (size_t i = 0; i < (size_t)c.madeSide * c.madeSide; ++i) nonzero += got[i] != 0;
         EXPECT_EQ(nonzero, 0u) << "a new texture starts transparent black";

@@ -176,7 +176,9 @@ TEST_F(BadReplies, AreTakenAsAbsentOrAsFailures) {
                 ASSERT_TRUE(Shows(si::mdef_modio_browse));
                 EXPECT_EQ(Var(v::ml_count), Value(row.count));
                 EXPECT_EQ(Value(Var(v::ml_json)).Length(), row.count);
-                if (!row.counter.empty()) EXPECT_EQ(Lines()[1], row.counter);
+                if (!row.counter.empty()) {
+                    EXPECT_EQ(Lines()[1], row.counter);
+                }
                 if (!row.tiles.empty()) {
                     std::vector<std::string> lines = Lines();
                     std::vector<std::string> tiles;
