@@ -16,6 +16,7 @@
 
 #include "core/room.h"
 #include "course_room.h"
+#include "harness/call_builtin.h"
 #include "harness/first_course.h"
 
 namespace course_test {
@@ -268,6 +269,40 @@ TEST_F(FirstCourse, ACarDrivenRightDropsIntoTheGulfAndABridgeTakesItToTheFinish)
             }
         }
     }
+}
+
+// The course shows where the build round's long platform goes: the placer's ghost of the 6 x 1,
+// faint, on a layer of its own behind the parts (no display option hides it), at a place of the
+// placer's 24-pixel grid past the hood's end. Laid there as the placer lays it, centred where its
+// ghost stood, the 6 x 1 and the ice platform (as long, its top as high) each take car models 0, 1
+// (the hull most models share) and 8 across, the drive key held, from where a lone player starts
+// every race after the first: the first arrival's place over the first checkpoint.
+TEST_F(FirstCourse, APlatformLaidOnTheCoursesMarkTakesEachCarAcross) {
+    constexpr int kSixByOneGhost = 241;
+    EnterCourse();
+    const Value elements = b::layer_get_all_elements("course_marks");
+    ASSERT_EQ(b::array_length_1d(elements), Value(1)) << "one mark";
+    const Value mark = elements.Peek(0);
+    EXPECT_EQ(harness::CallBuiltin("layer_sprite_get_sprite", mark), Value(kSixByOneGhost));
+    EXPECT_EQ(harness::CallBuiltin("layer_get_visible", b::layer_get_id("course_marks")), Value(true));
+    const double x = harness::CallBuiltin("layer_sprite_get_x", mark).Real();
+    const double y = harness::CallBuiltin("layer_sprite_get_y", mark).Real();
+    EXPECT_EQ(std::fmod(x, 24), 0) << x;
+    EXPECT_EQ(std::fmod(y, 24), 0) << y;
+    EXPECT_GT(x - 144, kRim) << "past the near rim";
+    EXPECT_GT(y - 24, kFloorTop) << "below the hall's floor";
+    fromCheckpoint = true;
+    arrival = 0;
+    for (ObjectId part : {o::obj_platform_6x1, o::obj_platform_ice})
+        for (int model : {0, 1, 8}) {
+            SCOPED_TRACE((part.index == o::obj_platform_ice.index ? std::string("ice platform") : std::string("platform 6 x 1")) +
+                         ", car model " + std::to_string(model));
+            Drive run = DriveCourse(model, [](int, const Value&) { return Held(); }, 30 * 30,
+                                    [&] { b::instance_create_layer(x, y, "instances", part); });
+            if (HasFatalFailure()) return;
+            EXPECT_TRUE(run.finished) << "the car ends at x " << run.x << ", y " << run.y;
+            EXPECT_EQ(run.checkpoints, (std::vector<double>{0, 1, 2}));
+        }
 }
 
 // A drive goes the same, frame by frame, whatever drove before it in the game: a 3 x 1 ramp turned
