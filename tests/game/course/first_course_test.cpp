@@ -271,38 +271,59 @@ TEST_F(FirstCourse, ACarDrivenRightDropsIntoTheGulfAndABridgeTakesItToTheFinish)
     }
 }
 
-// The course shows where the build round's long platform goes: the placer's ghost of the 6 x 1,
-// faint, on a layer of its own behind the parts (no display option hides it), at a place of the
-// placer's 24-pixel grid past the hood's end. Laid there as the placer lays it, centred where its
-// ghost stood, the 6 x 1 and the ice platform (as long, its top as high) each take car models 0, 1
+// The course shows where a build round's part goes: the placer's ghosts of the 6 x 1 platform and
+// of the 6 x 2 ramp turned to climb (mirrored, its high end towards the far side), faint, on a layer
+// of their own behind the parts (no display option hides it), each at a place of the placer's
+// 24-pixel grid in the gulf. Laid there as the placer lays it, centred where its ghost stood, each
+// part (the flat mark takes the ice platform too: as long, its top as high) takes car models 0, 1
 // (the hull most models share) and 8 across, the drive key held, from where a lone player starts
 // every race after the first: the first arrival's place over the first checkpoint.
-TEST_F(FirstCourse, APlatformLaidOnTheCoursesMarkTakesEachCarAcross) {
-    constexpr int kSixByOneGhost = 241;
+TEST_F(FirstCourse, APartLaidOnTheCoursesMarksTakesEachCarAcross) {
+    struct Mark {
+        int ghost;
+        double xscale;
+        std::vector<std::pair<const char*, ObjectId>> parts;
+    };
+    const Mark kMarks[] = {
+        {241, 1, {{"platform 6 x 1", o::obj_platform_6x1}, {"ice platform", o::obj_platform_ice}}},
+        {256, -1, {{"ramp 6 x 2 turned to climb", o::obj_ramp_6x2_flip}}},
+    };
     EnterCourse();
+    const Value layer = b::layer_get_id("course_marks");
+    EXPECT_EQ(harness::CallBuiltin("layer_get_visible", layer), Value(true));
     const Value elements = b::layer_get_all_elements("course_marks");
-    ASSERT_EQ(b::array_length_1d(elements), Value(1)) << "one mark";
-    const Value mark = elements.Peek(0);
-    EXPECT_EQ(harness::CallBuiltin("layer_sprite_get_sprite", mark), Value(kSixByOneGhost));
-    EXPECT_EQ(harness::CallBuiltin("layer_get_visible", b::layer_get_id("course_marks")), Value(true));
-    const double x = harness::CallBuiltin("layer_sprite_get_x", mark).Real();
-    const double y = harness::CallBuiltin("layer_sprite_get_y", mark).Real();
-    EXPECT_EQ(std::fmod(x, 24), 0) << x;
-    EXPECT_EQ(std::fmod(y, 24), 0) << y;
-    EXPECT_GT(x - 144, kRim) << "past the near rim";
-    EXPECT_GT(y - 24, kFloorTop) << "below the hall's floor";
+    ASSERT_EQ(b::array_length_1d(elements), Value(std::size(kMarks)));
+    // Where each mark stands, read before the drives come to the course afresh.
+    std::vector<std::pair<double, double>> places;
+    for (const Mark& mark : kMarks) {
+        Value element = -1;
+        for (int i = 0; i < (int)std::size(kMarks); ++i)
+            if (harness::CallBuiltin("layer_sprite_get_sprite", elements.Peek(i)) == Value(mark.ghost)) element = elements.Peek(i);
+        ASSERT_NE(element, Value(-1)) << "a mark of ghost " << mark.ghost;
+        EXPECT_EQ(harness::CallBuiltin("layer_sprite_get_xscale", element), Value(mark.xscale));
+        const double x = harness::CallBuiltin("layer_sprite_get_x", element).Real();
+        const double y = harness::CallBuiltin("layer_sprite_get_y", element).Real();
+        EXPECT_EQ(std::fmod(x, 24), 0) << x;
+        EXPECT_EQ(std::fmod(y, 24), 0) << y;
+        EXPECT_GT(x - 144, kRim) << "in the gulf";
+        EXPECT_GT(y - 24, kFloorTop) << "below the hall's floor";
+        places.emplace_back(x, y);
+    }
     fromCheckpoint = true;
     arrival = 0;
-    for (ObjectId part : {o::obj_platform_6x1, o::obj_platform_ice})
-        for (int model : {0, 1, 8}) {
-            SCOPED_TRACE((part.index == o::obj_platform_ice.index ? std::string("ice platform") : std::string("platform 6 x 1")) +
-                         ", car model " + std::to_string(model));
-            Drive run = DriveCourse(model, [](int, const Value&) { return Held(); }, 30 * 30,
-                                    [&] { b::instance_create_layer(x, y, "instances", part); });
-            if (HasFatalFailure()) return;
-            EXPECT_TRUE(run.finished) << "the car ends at x " << run.x << ", y " << run.y;
-            EXPECT_EQ(run.checkpoints, (std::vector<double>{0, 1, 2}));
-        }
+    for (size_t i = 0; i < std::size(kMarks); ++i) {
+        const Mark& mark = kMarks[i];
+        const auto [x, y] = places[i];
+        for (const auto& [name, part] : mark.parts)
+            for (int model : {0, 1, 8}) {
+                SCOPED_TRACE(std::string(name) + ", car model " + std::to_string(model));
+                Drive run = DriveCourse(model, [](int, const Value&) { return Held(); }, 30 * 30,
+                                        [&] { b::instance_create_layer(x, y, "instances", part); });
+                if (HasFatalFailure()) return;
+                EXPECT_TRUE(run.finished) << "the car ends at x " << run.x << ", y " << run.y;
+                EXPECT_EQ(run.checkpoints, (std::vector<double>{0, 1, 2}));
+            }
+    }
 }
 
 // A drive goes the same, frame by frame, whatever drove before it in the game: a 3 x 1 ramp turned
