@@ -274,19 +274,35 @@ TEST_F(FirstCourse, ACarDrivenRightDropsIntoTheGulfAndABridgeTakesItToTheFinish)
 // The course shows where a build round's part goes: the placer's ghosts of the 6 x 1 platform and
 // of the 6 x 2 ramp turned to climb (mirrored, its high end towards the far side), faint, on a layer
 // of their own behind the parts (no display option hides it), each at a place of the placer's
-// 24-pixel grid in the gulf. Laid there as the placer lays it, centred where its ghost stood, each
-// part (the flat mark takes the ice platform too: as long, its top as high) takes car models 0, 1
-// (the hull most models share) and 8 across, the drive key held, from where a lone player starts
-// every race after the first: the first arrival's place over the first checkpoint.
-TEST_F(FirstCourse, APartLaidOnTheCoursesMarksTakesEachCarAcross) {
+// 24-pixel grid in the gulf. Laid over its mark as the placer lays it, each part takes car models
+// 0, 1 (the hull most models share) and 8 across, the drive key held, from where a lone player
+// starts every race after the first: the first arrival's place over the first checkpoint. The flat
+// mark is covered as well by the ice platform (as long, its top as high), by the 6 x 6 block with
+// its top on the mark, or by shorter platforms end to end across the whole of it: two 3 x 1 or three
+// 2 x 1, which later build rounds bring one by one.
+TEST_F(FirstCourse, PartsLaidOverTheCoursesMarksTakeEachCarAcross) {
+    struct Piece {
+        ObjectId object;
+        double dx = 0, dy = 0;  // from the mark's place to the piece's
+    };
+    struct Laying {
+        const char* name;
+        std::vector<Piece> pieces;
+    };
     struct Mark {
         int ghost;
         double xscale;
-        std::vector<std::pair<const char*, ObjectId>> parts;
+        std::vector<Laying> layings;
     };
     const Mark kMarks[] = {
-        {241, 1, {{"platform 6 x 1", o::obj_platform_6x1}, {"ice platform", o::obj_platform_ice}}},
-        {256, -1, {{"ramp 6 x 2 turned to climb", o::obj_ramp_6x2_flip}}},
+        {241,
+         1,
+         {{"platform 6 x 1", {{o::obj_platform_6x1}}},
+          {"ice platform", {{o::obj_platform_ice}}},
+          {"platform 6 x 6, its top on the mark", {{o::obj_platform_6x6, 0, 120}}},
+          {"two platforms 3 x 1", {{o::obj_platform_3x1, -72}, {o::obj_platform_3x1, 72}}},
+          {"three platforms 2 x 1", {{o::obj_platform_2x1, -96}, {o::obj_platform_2x1}, {o::obj_platform_2x1, 96}}}}},
+        {256, -1, {{"ramp 6 x 2 turned to climb", {{o::obj_ramp_6x2_flip}}}}},
     };
     EnterCourse();
     const Value layer = b::layer_get_id("course_marks");
@@ -312,13 +328,14 @@ TEST_F(FirstCourse, APartLaidOnTheCoursesMarksTakesEachCarAcross) {
     fromCheckpoint = true;
     arrival = 0;
     for (size_t i = 0; i < std::size(kMarks); ++i) {
-        const Mark& mark = kMarks[i];
-        const auto [x, y] = places[i];
-        for (const auto& [name, part] : mark.parts)
+        const double x = places[i].first, y = places[i].second;
+        for (const Laying& laying : kMarks[i].layings)
             for (int model : {0, 1, 8}) {
-                SCOPED_TRACE(std::string(name) + ", car model " + std::to_string(model));
-                Drive run = DriveCourse(model, [](int, const Value&) { return Held(); }, 30 * 30,
-                                        [&] { b::instance_create_layer(x, y, "instances", part); });
+                SCOPED_TRACE(std::string(laying.name) + ", car model " + std::to_string(model));
+                Drive run = DriveCourse(model, [](int, const Value&) { return Held(); }, 30 * 30, [&] {
+                    for (const Piece& piece : laying.pieces)
+                        b::instance_create_layer(x + piece.dx, y + piece.dy, "instances", piece.object);
+                });
                 if (HasFatalFailure()) return;
                 EXPECT_TRUE(run.finished) << "the car ends at x " << run.x << ", y " << run.y;
                 EXPECT_EQ(run.checkpoints, (std::vector<double>{0, 1, 2}));
