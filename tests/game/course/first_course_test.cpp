@@ -279,7 +279,8 @@ TEST_F(FirstCourse, ACarDrivenRightDropsIntoTheGulfAndABridgeTakesItToTheFinish)
 // starts every race after the first: the first arrival's place over the first checkpoint. The flat
 // mark is covered as well by the ice platform (as long, its top as high), by the 6 x 6 block with
 // its top on the mark, or by shorter platforms end to end across the whole of it: two 3 x 1 or three
-// 2 x 1, which later build rounds bring one by one.
+// 2 x 1, which later build rounds bring one by one. A 3 x 1 on the mark's near half alone takes
+// models 0 and 1 across (model 8, flying flatter, comes down past it).
 TEST_F(FirstCourse, PartsLaidOverTheCoursesMarksTakeEachCarAcross) {
     struct Piece {
         ObjectId object;
@@ -288,6 +289,7 @@ TEST_F(FirstCourse, PartsLaidOverTheCoursesMarksTakeEachCarAcross) {
     struct Laying {
         const char* name;
         std::vector<Piece> pieces;
+        std::vector<int> models = {0, 1, 8};
     };
     struct Mark {
         int ghost;
@@ -301,7 +303,8 @@ TEST_F(FirstCourse, PartsLaidOverTheCoursesMarksTakeEachCarAcross) {
           {"ice platform", {{o::obj_platform_ice}}},
           {"platform 6 x 6, its top on the mark", {{o::obj_platform_6x6, 0, 120}}},
           {"two platforms 3 x 1", {{o::obj_platform_3x1, -72}, {o::obj_platform_3x1, 72}}},
-          {"three platforms 2 x 1", {{o::obj_platform_2x1, -96}, {o::obj_platform_2x1}, {o::obj_platform_2x1, 96}}}}},
+          {"three platforms 2 x 1", {{o::obj_platform_2x1, -96}, {o::obj_platform_2x1}, {o::obj_platform_2x1, 96}}},
+          {"platform 3 x 1 on the mark's near half", {{o::obj_platform_3x1, -72}}, {0, 1}}}},
         {256, -1, {{"ramp 6 x 2 turned to climb", {{o::obj_ramp_6x2_flip}}}}},
     };
     EnterCourse();
@@ -330,7 +333,7 @@ TEST_F(FirstCourse, PartsLaidOverTheCoursesMarksTakeEachCarAcross) {
     for (size_t i = 0; i < std::size(kMarks); ++i) {
         const double x = places[i].first, y = places[i].second;
         for (const Laying& laying : kMarks[i].layings)
-            for (int model : {0, 1, 8}) {
+            for (int model : laying.models) {
                 SCOPED_TRACE(std::string(laying.name) + ", car model " + std::to_string(model));
                 Drive run = DriveCourse(model, [](int, const Value&) { return Held(); }, 30 * 30, [&] {
                     for (const Piece& piece : laying.pieces)
