@@ -15,6 +15,7 @@
 #include <tuple>
 
 #include "course_drives.h"
+#include "harness/call_builtin.h"
 #include "harness/first_course.h"
 
 namespace course_test {
@@ -110,6 +111,81 @@ TEST_F(FirstCourse, ACarDrivenRightDropsIntoTheGulfAndABridgeTakesItToTheFinish)
                 EXPECT_LT(run.reach, kFarRim) << "never at the far side";
             }
         }
+    }
+}
+
+// The course shows where a build round's part goes: the placer's ghosts of the 6 x 1 platform and
+// of the 6 x 2 ramp turned to climb (mirrored, its high end towards the far side), faint, on a layer
+// of their own behind the parts (no display option hides it), each at a place of the placer's
+// 24-pixel grid in the gulf. Laid over its mark as the placer lays it, each part takes car models
+// 0, 1 (the hull most models share) and 8 across, the drive key held, from where a lone player
+// starts every race after the first: the first arrival's place over the first checkpoint. The flat
+// mark is covered as well by the ice platform (as long, its top as high), by the 6 x 6 block with
+// its top on the mark, or by shorter platforms end to end across the whole of it: two 3 x 1 or three
+// 2 x 1, which later build rounds bring one by one. A 3 x 1 on the mark's near half alone takes
+// models 0 and 1 across (model 8, flying flatter, comes down past it).
+TEST_F(FirstCourse, PartsLaidOverTheCoursesMarksTakeEachCarAcross) {
+    struct Piece {
+        ObjectId object;
+        double dx = 0, dy = 0;  // from the mark's place to the piece's
+    };
+    struct Laying {
+        const char* name;
+        std::vector<Piece> pieces;
+        std::vector<int> models = {0, 1, 8};
+    };
+    struct Mark {
+        int ghost;
+        double xscale;
+        std::vector<Laying> layings;
+    };
+    const Mark kMarks[] = {
+        {241,
+         1,
+         {{"platform 6 x 1", {{o::obj_platform_6x1}}},
+          {"ice platform", {{o::obj_platform_ice}}},
+          {"platform 6 x 6, its top on the mark", {{o::obj_platform_6x6, 0, 120}}},
+          {"two platforms 3 x 1", {{o::obj_platform_3x1, -72}, {o::obj_platform_3x1, 72}}},
+          {"three platforms 2 x 1", {{o::obj_platform_2x1, -96}, {o::obj_platform_2x1}, {o::obj_platform_2x1, 96}}},
+          {"platform 3 x 1 on the mark's near half", {{o::obj_platform_3x1, -72}}, {0, 1}}}},
+        {256, -1, {{"ramp 6 x 2 turned to climb", {{o::obj_ramp_6x2_flip}}}}},
+    };
+    EnterCourse();
+    const Value layer = b::layer_get_id("course_marks");
+    EXPECT_EQ(harness::CallBuiltin("layer_get_visible", layer), Value(true));
+    const Value elements = b::layer_get_all_elements("course_marks");
+    ASSERT_EQ(b::array_length_1d(elements), Value(std::size(kMarks)));
+    // Where each mark stands, read before the drives come to the course afresh.
+    std::vector<std::pair<double, double>> places;
+    for (const Mark& mark : kMarks) {
+        Value element = -1;
+        for (int i = 0; i < (int)std::size(kMarks); ++i)
+            if (harness::CallBuiltin("layer_sprite_get_sprite", elements.Peek(i)) == Value(mark.ghost)) element = elements.Peek(i);
+        ASSERT_NE(element, Value(-1)) << "a mark of ghost " << mark.ghost;
+        EXPECT_EQ(harness::CallBuiltin("layer_sprite_get_xscale", element), Value(mark.xscale));
+        const double x = harness::CallBuiltin("layer_sprite_get_x", element).Real();
+        const double y = harness::CallBuiltin("layer_sprite_get_y", element).Real();
+        EXPECT_EQ(std::fmod(x, 24), 0) << x;
+        EXPECT_EQ(std::fmod(y, 24), 0) << y;
+        EXPECT_GT(x - 144, kRim) << "in the gulf";
+        EXPECT_GT(y - 24, kFloorTop) << "below the hall's floor";
+        places.emplace_back(x, y);
+    }
+    fromCheckpoint = true;
+    arrival = 0;
+    for (size_t i = 0; i < std::size(kMarks); ++i) {
+        const double x = places[i].first, y = places[i].second;
+        for (const Laying& laying : kMarks[i].layings)
+            for (int model : laying.models) {
+                SCOPED_TRACE(std::string(laying.name) + ", car model " + std::to_string(model));
+                Drive run = DriveCourse(model, [](int, const Value&) { return Held(); }, 30 * 30, [&] {
+                    for (const Piece& piece : laying.pieces)
+                        b::instance_create_layer(x + piece.dx, y + piece.dy, "instances", piece.object);
+                });
+                if (HasFatalFailure()) return;
+                EXPECT_TRUE(run.finished) << "the car ends at x " << run.x << ", y " << run.y;
+                EXPECT_EQ(run.checkpoints, (std::vector<double>{0, 1, 2}));
+            }
     }
 }
 

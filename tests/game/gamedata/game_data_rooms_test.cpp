@@ -250,7 +250,11 @@ TEST(GameDataRooms, SetUpRoomAndFirstCourseHoldTheirInstances) {
 
     GoTo(game, 9);
     game.Step(2);
-    ExpectRoom(kPlayLayers, {{o::obj_camera.index, "control", 1},
+    // The course's marks, where a build round's part takes a car across, on a layer of their own
+    // behind the parts.
+    std::vector<LayerRow> courseLayers = kPlayLayers;
+    courseLayers.insert(courseLayers.begin() + 3, {"course_marks", 90});
+    ExpectRoom(courseLayers, {{o::obj_camera.index, "control", 1},
                              {o::obj_view_control.index, "instances", 1},
                              {o::obj_platform_startpos.index, "instances", 1},
                              {o::obj_vipstart1.index, "control", 1},
