@@ -787,29 +787,35 @@ void BM_MatchJointParts(benchmark::State& state) {
 // smoke run times a hundred frames for the check that they did.
 BENCHMARK(BM_MatchJointParts)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(Bench_Iterations(600, 100));
 
-// The props of BM_MatchProps, `each` of a kind, at rest by the cars' lane, put down through the
-// part-creation body on shelves of platforms between the course's parts and the cars, none
-// starting left of `left`, each shelf walled at both ends so that nothing rolls off into the lane:
-// snowmen with their heads and logs in piles of three on two shelves above the course's parts,
-// footballs on one just below them, and oil barrels and barbecues with their coals, each on two
-// shelves, beside the start's funnel.
+// The props of BM_MatchProps, `each` of a kind, at rest above the cars' lane, put down through the
+// part-creation body on shelves of platforms, none starting left of `left`, each shelf walled at
+// both ends so that nothing rolls off into the lane: snowmen with their heads and logs in piles of
+// three on two shelves above the course's parts, and right of the hall, under the parts' rows,
+// footballs, oil barrels and barbecues with their coals, the barrels and barbecues each on two
+// shelves. The shelves keep clear of the course: a prop pressed into a part of it (a football
+// between a shelf and the start's funnel in the hall, coals under the hood's steps) meets it in
+// Box2D's time-of-impact solver at every step, up to its limit of sub-steps, and the benchmark
+// would time that wedge instead of props at rest.
 void PlaceProps(const Value& hud, int each, double left) {
     struct Shelf {
-        double top, x0, x1;   // x0 to x1 between the course's 6x6 end blocks, or right of the funnel
+        double top, x0, x1;
         int part, count;
         double rest;          // the prop's origin above the shelf's top
     };
-    const double wide0 = std::max(336.0, left), narrow0 = std::max(912.0, left);
-    constexpr double kWide1 = 3504;
+    // Right of the hall (x 672), left of the finish hall's walls (x 3168 and 3792, from y 1152
+    // down) and, at the gate's height, right of the hood (x 1776).
+    const double wide0 = std::max(336.0, left), narrow0 = std::max(912.0, left), pastHall0 = std::max(696.0, left),
+                 pastHood0 = std::max(1824.0, left);
+    constexpr double kWide1 = 3504, kRoomWide1 = 3744, kWall1 = 3120;
     const int half = each / 2;
     const Shelf shelves[] = {
         {188, wide0, kWide1, 6, each, 48},                 // snowmen, 152 tall with the head
         {380, wide0, kWide1, 3, each, 23},                 // logs 300 long, piles of three 144 tall
-        {1030, wide0, kWide1, 4, each, 48},                // footballs
-        {1218, narrow0, kWide1, 1, each - half, 40},       // barrels
-        {1362, narrow0, kWide1, 1, half, 40},
-        {1500, narrow0, kWide1, 0, each - half, 40},       // barbecues
-        {1630, narrow0, kWide1, 0, half, 40},
+        {936, pastHall0, kRoomWide1, 4, each, 48},         // footballs, under the parts' rows
+        {1074, narrow0, kWide1, 1, each - half, 40},       // barrels
+        {1218, narrow0, kWall1, 1, half, 40},
+        {1356, narrow0, kWall1, 0, each - half, 40},       // barbecues
+        {1486, pastHood0, kWall1, 0, half, 40},
     };
     for (const Shelf& sh : shelves) {
         for (double x = sh.x0 + 144; x < sh.x1; x += 288)
