@@ -677,15 +677,15 @@ void WithShopHud(const std::function<void(const Value&)>& place) {
 // course's parts, rising and falling.
 void PlaceMovingParts(const Value& hud, int each, double dx, double dy) {
     for (int i = 0; i < each; ++i) {
-        Bench_PlaceOne(hud, {6, 0, false}, dx + 64 + 128 * i, dy + 1470, 0);   // the elevator's shaft
-        Bench_PlaceOne(hud, {2, 0, false}, dx + 64 + 128 * i, dy + 250, 90);   // the aeroplane on end
+        Bench_PlaceOne(hud, {6, 0, false}, dx + 64 + 128 * i, dy + 1326, 0);   // the elevator's shaft
+        Bench_PlaceOne(hud, {2, 0, false}, dx + 64 + 128 * i, dy + 106, 90);   // the aeroplane on end
     }
     // Rows 70 apart, each kind in two rows of half its parts, the second row set off by half a
     // place; the aeroplanes start both ways.
     const Bench_PartKind rows[] = {{2, 0, false}, {2, 7, false}, {2, 6, false}};
     for (int r = 0; r < 6; ++r)
         for (int j = 0; j < each / 2; ++j)
-            Bench_PlaceOne(hud, rows[r / 2], dx + 120 + 250 * j + (r % 2) * 125, dy + 800 + 70 * r, j % 2 ? 180 : 0);
+            Bench_PlaceOne(hud, rows[r / 2], dx + 120 + 250 * j + (r % 2) * 125, dy + 656 + 70 * r, j % 2 ? 180 : 0);
 }
 
 // Whether every moving part PlaceMovingParts put down is there and on the move; the benchmark
@@ -960,7 +960,7 @@ void BM_MatchFullCourse(benchmark::State& state) {
     std::vector<Value> hammers, trees, fakes;
     auto scene = [&] {
         WithShopHud([&](const Value& hud) {
-            PlaceMovingParts(hud, kFullMoving, 0, -2000);
+            PlaceMovingParts(hud, kFullMoving, 0, -1856);
             PlaceJointParts(hud, kFullJoint, 0, -5000);
             for (int i = 0; i < kFullActive; ++i) {
                 Bench_PlaceOne(hud, {2, 12, i % 2 == 1}, 1800 + 450 * (i % 4), i < 4 ? -1100 : -1600, 0);
@@ -1059,7 +1059,7 @@ void LanCourse() {
         for (int i = 0; i < kParts; ++i)
             Bench_PlaceOne(hud, kKinds[i % kKindCount], 96 + (i % 20) * 192, 500 + (i / 20) * 240,
                            (i / 10) % 2 ? 0 : 180);
-        PlaceMovingParts(hud, kLanMoving, 0, -2000);
+        PlaceMovingParts(hud, kLanMoving, 0, -1856);
         PlaceJointParts(hud, kLanJoint, 0, -5000);
     });
     // The course's gulf asks for a build round's bridge before the cars drive off the start.
