@@ -680,15 +680,15 @@ void WithShopHud(const std::function<void(const Value&)>& place) {
 // course's parts, rising and falling.
 void PlaceMovingParts(const Value& hud, int each, double dx, double dy) {
     for (int i = 0; i < each; ++i) {
-        Bench_PlaceOne(hud, {6, 0, false}, dx + 64 + 128 * i, dy + 1470, 0);   // the elevator's shaft
-        Bench_PlaceOne(hud, {2, 0, false}, dx + 64 + 128 * i, dy + 250, 90);   // the aeroplane on end
+        Bench_PlaceOne(hud, {6, 0, false}, dx + 64 + 128 * i, dy + 1326, 0);   // the elevator's shaft
+        Bench_PlaceOne(hud, {2, 0, false}, dx + 64 + 128 * i, dy + 106, 90);   // the aeroplane on end
     }
     // Rows 70 apart, each kind in two rows of half its parts, the second row set off by half a
     // place; the aeroplanes start both ways.
     const Bench_PartKind rows[] = {{2, 0, false}, {2, 7, false}, {2, 6, false}};
     for (int r = 0; r < 6; ++r)
         for (int j = 0; j < each / 2; ++j)
-            Bench_PlaceOne(hud, rows[r / 2], dx + 120 + 250 * j + (r % 2) * 125, dy + 800 + 70 * r, j % 2 ? 180 : 0);
+            Bench_PlaceOne(hud, rows[r / 2], dx + 120 + 250 * j + (r % 2) * 125, dy + 656 + 70 * r, j % 2 ? 180 : 0);
 }
 
 // Whether every moving part PlaceMovingParts put down is there and on the move; the benchmark
@@ -790,29 +790,35 @@ void BM_MatchJointParts(benchmark::State& state) {
 // smoke run times a hundred frames for the check that they did.
 BENCHMARK(BM_MatchJointParts)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(Bench_Iterations(600, 100));
 
-// The props of BM_MatchProps, `each` of a kind, at rest by the cars' lane, put down through the
-// part-creation body on shelves of platforms between the course's parts and the cars, none
-// starting left of `left`, each shelf walled at both ends so that nothing rolls off into the lane:
-// snowmen with their heads and logs in piles of three on two shelves above the course's parts,
-// footballs on one just below them, and oil barrels and barbecues with their coals, each on two
-// shelves, beside the start's funnel.
+// The props of BM_MatchProps, `each` of a kind, at rest above the cars' lane, put down through the
+// part-creation body on shelves of platforms, none starting left of `left`, each shelf walled at
+// both ends so that nothing rolls off into the lane: snowmen with their heads and logs in piles of
+// three on two shelves above the course's parts, and right of the hall, under the parts' rows,
+// footballs, oil barrels and barbecues with their coals, the barrels and barbecues each on two
+// shelves. The shelves keep clear of the course: a prop pressed into a part of it (a football
+// between a shelf and the start's funnel in the hall, coals under the hood's steps) meets it in
+// Box2D's time-of-impact solver at every step, up to its limit of sub-steps, and the benchmark
+// would time that wedge instead of props at rest.
 void PlaceProps(const Value& hud, int each, double left) {
     struct Shelf {
-        double top, x0, x1;   // x0 to x1 between the course's 6x6 end blocks, or right of the funnel
+        double top, x0, x1;
         int part, count;
         double rest;          // the prop's origin above the shelf's top
     };
-    const double wide0 = std::max(336.0, left), narrow0 = std::max(912.0, left);
-    constexpr double kWide1 = 3504;
+    // Right of the hall (x 672), left of the finish hall's walls (x 3168 and 3792, from y 1152
+    // down) and, at the gate's height, right of the hood (x 1776).
+    const double wide0 = std::max(336.0, left), narrow0 = std::max(912.0, left), pastHall0 = std::max(696.0, left),
+                 pastHood0 = std::max(1824.0, left);
+    constexpr double kWide1 = 3504, kRoomWide1 = 3744, kWall1 = 3120;
     const int half = each / 2;
     const Shelf shelves[] = {
         {188, wide0, kWide1, 6, each, 48},                 // snowmen, 152 tall with the head
         {380, wide0, kWide1, 3, each, 23},                 // logs 300 long, piles of three 144 tall
-        {1030, wide0, kWide1, 4, each, 48},                // footballs
-        {1218, narrow0, kWide1, 1, each - half, 40},       // barrels
-        {1362, narrow0, kWide1, 1, half, 40},
-        {1500, narrow0, kWide1, 0, each - half, 40},       // barbecues
-        {1630, narrow0, kWide1, 0, half, 40},
+        {936, pastHall0, kRoomWide1, 4, each, 48},         // footballs, under the parts' rows
+        {1074, narrow0, kWide1, 1, each - half, 40},       // barrels
+        {1218, narrow0, kWall1, 1, half, 40},
+        {1356, narrow0, kWall1, 0, each - half, 40},       // barbecues
+        {1486, pastHood0, kWall1, 0, half, 40},
     };
     for (const Shelf& sh : shelves) {
         for (double x = sh.x0 + 144; x < sh.x1; x += 288)
@@ -957,7 +963,7 @@ void BM_MatchFullCourse(benchmark::State& state) {
     std::vector<Value> hammers, trees, fakes;
     auto scene = [&] {
         WithShopHud([&](const Value& hud) {
-            PlaceMovingParts(hud, kFullMoving, 0, -2000);
+            PlaceMovingParts(hud, kFullMoving, 0, -1856);
             PlaceJointParts(hud, kFullJoint, 0, -5000);
             for (int i = 0; i < kFullActive; ++i) {
                 Bench_PlaceOne(hud, {2, 12, i % 2 == 1}, 1800 + 450 * (i % 4), i < 4 ? -1100 : -1600, 0);
@@ -1088,7 +1094,7 @@ void LanCourse() {
         for (int i = 0; i < kParts; ++i)
             Bench_PlaceOne(hud, kKinds[i % kKindCount], 96 + (i % 20) * 192, 500 + (i / 20) * 240,
                            (i / 10) % 2 ? 0 : 180);
-        PlaceMovingParts(hud, kLanMoving, 0, -2000);
+        PlaceMovingParts(hud, kLanMoving, 0, -1856);
         PlaceJointParts(hud, kLanJoint, 0, -5000);
     });
     // The course's gulf asks for a build round's bridge before the cars drive off the start.

@@ -292,8 +292,10 @@ BUILTIN(F_PhysicsTestOverlap) {
     float x = ArgF(args, 0) * w->scale, y = ArgF(args, 1) * w->scale;
     float angle = ArgF(args, 2) * PHYSICS_PI / 180.0f;
     bool hit = false;
+    PhysicsOverlapProbe probe;
+    if (!Physics_PlaceOverlapProbe(self, x, y, angle, &probe)) return;
     ForEachTarget(ArgI(args, 3), self, other, [&](CInstance* inst) {
-        hit = w->TestOverlap(self, inst, x, y, angle);
+        hit = Physics_ProbeOverlaps(probe, inst);
         return !hit;
     });
     SetResult(result, hit ? 1 : 0);

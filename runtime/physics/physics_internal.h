@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "physics/physics.h"
 
@@ -41,6 +42,18 @@ inline bool Physics_Finite(float a, float b) { return std::isfinite(a) && std::i
 inline uint32_t Physics_FixtureCategory(b2Fixture* f) { return (uint32_t)(f->GetUserData().pointer & 0xFFFFFFFFu); }
 inline uint32_t Physics_FixtureMask(b2Fixture* f) { return (uint32_t)((uint64_t)f->GetUserData().pointer >> 32); }
 void Physics_SetFixtureFilter(b2Fixture* f, uint32_t category, uint32_t mask, int16_t group);
+
+// A body tried at another place for overlap tests against many bodies: its fixtures' boxes there
+// are worked out once, not once a body it is tested against. An object's test runs over every one
+// of its instances, a course's many small platforms among them, most of them far away.
+struct PhysicsOverlapProbe {
+    b2Body* body = nullptr;
+    b2Transform placed;
+    std::vector<b2AABB> boxes;  // by fixture, in the body's fixture order
+};
+// False, and nothing tested, when the instance has no body.
+bool Physics_PlaceOverlapProbe(CInstance* inst, float x, float y, float angle, PhysicsOverlapProbe* probe);
+bool Physics_ProbeOverlaps(const PhysicsOverlapProbe& probe, CInstance* other);
 
 // Non-fatal runtime error report with the printf-formatted message.
 void Physics_Report(const char* format, ...) __attribute__((format(printf, 1, 2)));

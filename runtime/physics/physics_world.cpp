@@ -458,26 +458,47 @@ void CPhysicsWorld::RefreshFilters() {
 
 // --- overlap ---
 
-bool CPhysicsWorld::TestOverlap(CInstance* a, CInstance* b, float x, float y, float angle) {
-    CPhysicsObject* ra = a ? a->physicsObject : nullptr;
-    CPhysicsObject* rb = b ? b->physicsObject : nullptr;
-    if (!ra || !rb || !ra->body || !rb->body) return false;
-    b2Transform placed(b2Vec2(x, y), b2Rot(angle));
-    const b2Transform& other = rb->body->GetTransform();
-    // Boxes that are apart cannot overlap, and the exact test is costly against a terrain's large
-    // polygons; the margin covers the exact test's tolerance, so no touching pair is passed over.
+bool Physics_PlaceOverlapProbe(CInstance* inst, float x, float y, float angle, PhysicsOverlapProbe* probe) {
+    CPhysicsObject* record = inst ? inst->physicsObject : nullptr;
+    if (!record || !record->body) return false;
+    probe->body = record->body;
+    probe->placed = b2Transform(b2Vec2(x, y), b2Rot(angle));
+    probe->boxes.clear();
+    // The margin covers the exact test's tolerance, so no touching pair is passed over.
     constexpr float kMargin = 1e-3f;
-    for (b2Fixture* fa = ra->body->GetFixtureList(); fa; fa = fa->GetNext()) {
-        b2AABB boxA;
-        fa->GetShape()->ComputeAABB(&boxA, placed, 0);
-        boxA.lowerBound -= b2Vec2(kMargin, kMargin);
-        boxA.upperBound += b2Vec2(kMargin, kMargin);
-        for (b2Fixture* fb = rb->body->GetFixtureList(); fb; fb = fb->GetNext()) {
+    for (b2Fixture* f = record->body->GetFixtureList(); f; f = f->GetNext()) {
+        b2AABB box;
+        f->GetShape()->ComputeAABB(&box, probe->placed, 0);
+        box.lowerBound -= b2Vec2(kMargin, kMargin);
+        box.upperBound += b2Vec2(kMargin, kMargin);
+        probe->boxes.push_back(box);
+    }
+    return true;
+}
+
+bool Physics_ProbeOverlaps(const PhysicsOverlapProbe& probe, CInstance* other) {
+    CPhysicsObject* record = other ? other->physicsObject : nullptr;
+    if (!probe.body || !record || !record->body) return false;
+    b2Body* body = record->body;
+    const b2Transform& where = body->GetTransform();
+    // Boxes that are apart cannot overlap, and the exact test is costly against a terrain's large
+    // polygons. A body in the world keeps its fixtures' boxes in the broad-phase, covering where
+    // it stands; a disabled one has none there, so its boxes are worked out here.
+    const bool boxed = body->IsEnabled();
+    size_t i = 0;
+    for (b2Fixture* fa = probe.body->GetFixtureList(); fa && i < probe.boxes.size(); fa = fa->GetNext(), ++i) {
+        for (b2Fixture* fb = body->GetFixtureList(); fb; fb = fb->GetNext()) {
             b2AABB boxB;
-            fb->GetShape()->ComputeAABB(&boxB, other, 0);
-            if (!b2TestOverlap(boxA, boxB)) continue;
-            if (b2TestOverlap(fa->GetShape(), 0, fb->GetShape(), 0, placed, other)) return true;
+            if (boxed) boxB = fb->GetAABB(0);
+            else fb->GetShape()->ComputeAABB(&boxB, where, 0);
+            if (!b2TestOverlap(probe.boxes[i], boxB)) continue;
+            if (b2TestOverlap(fa->GetShape(), 0, fb->GetShape(), 0, probe.placed, where)) return true;
         }
     }
     return false;
+}
+
+bool CPhysicsWorld::TestOverlap(CInstance* a, CInstance* b, float x, float y, float angle) {
+    PhysicsOverlapProbe probe;
+    return Physics_PlaceOverlapProbe(a, x, y, angle, &probe) && Physics_ProbeOverlaps(probe, b);
 }

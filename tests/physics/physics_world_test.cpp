@@ -244,6 +244,40 @@ TEST(PhysicsWorld, OverlapTestLooksAtEachFixtureUpToTheEdges) {
         EXPECT_EQ(Call("physics_test_overlap", a, {c.x, c.y, 0, (double)b->id}), c.expected) << c.x << ", " << c.y;
 }
 
+// The test meets a body where it stands now: moved by setting its position, turned, or taken out
+// of the world and moved there (a disabled body is still met), each tested against the many
+// bodies of one object in one call.
+TEST(PhysicsWorld, OverlapTestMeetsBodiesWhereTheyStandNow) {
+    GameHarness h({});
+    datafile::GameDesc game;
+    game.objects = {Object("a"), Object("b")};
+    game.rooms = {PhysicsRoom({Placed(0, 100, 100), Placed(1, 400, 100), Placed(1, 600, 100), Placed(1, 800, 100)}, 0)};
+    ASSERT_TRUE(h.Start(game)) << h.Error();
+    CInstance* a = First(0);
+    BindBox(a, 10, 10, 1);
+    std::vector<CInstance*> bs = InstancesOf(1);
+    ASSERT_EQ(bs.size(), 3u);
+    for (CInstance* b : bs) BindBox(b, 10, 10, 0);
+    ASSERT_TRUE(Write(PhysicsVar_Set_phy_position_x, bs[0], 1000));
+    ASSERT_TRUE(Write(PhysicsVar_Set_phy_rotation, bs[1], 45));
+    ASSERT_TRUE(Write(PhysicsVar_Set_phy_active, bs[2], 0));
+    ASSERT_TRUE(Write(PhysicsVar_Set_phy_position_x, bs[2], 900));
+    struct Case {
+        double x, y;
+        double expected;
+        const char* what;
+    };
+    const Case cases[] = {
+        {400, 100, 0, "where the moved body was"},
+        {1000, 100, 1, "where it was moved to"},
+        {600 + 22, 100, 1, "the turned body's corner, past its edge as it was"},
+        {800, 100, 0, "where the disabled body was"},
+        {900, 100, 1, "where it was moved to, out of the world"},
+        {700, 100, 0, "between them"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Call("physics_test_overlap", a, {c.x, c.y, 0, 1}), c.expected) << c.what;
+}
+
 TEST(PhysicsWorld, FixturesOfABodyByIndex) {
     GameHarness h({});
     datafile::GameDesc game;
