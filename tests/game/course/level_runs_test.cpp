@@ -97,7 +97,7 @@ const Course kCourses[] = {
     // Down the four ice floors. The upper floors' ice lies on plain platforms and grows no icicles
     // over the floors below; only the bottom floor's hang free, and they fall out of the room.
     {"rm_winterwonderland", 20, 3, {{0, 620}, {1, 960}, {-1, 1340}, {1, 1e9, 3300}, {0, 1830}, {-1}},
-     29.53, {320, 628, 841}},
+     41.03, {410, 833, 1100}},
     // Where a jump would fly past a checkpoint the car coasts onto it; falling, right held in the
     // air straightens a car that tips backwards.
     {"rm_broccoli", 13, 2, {{0, 700}, {1, 1e9, 900}, {0, 1e9, 0, 50}, {1, 1700}, {-1}}, 17.83, {167, 312}},
@@ -374,11 +374,11 @@ TEST_P(LevelRun, ARecordedRunPlayedBackDrivesThroughEveryCheckpointToTheSameFini
     EXPECT_EQ(again.y, run.y);
 }
 
-// A person drives a level whose drop ends at a wall by the level's own legs, each leg begun a
+// A person drives the levels whose drops end at a wall by the levels' own legs, each leg begun a
 // few frames after the place it waits for (the time a person takes to see it), the drive key held
 // through each drop, in more than the default car: every drive reaches the finish through every
-// checkpoint. Each row is a drive that once ended with the car on its nose or its roof in the
-// corner under the drop.
+// checkpoint. Each row is a drive that once ended with the car on its nose or its roof in a corner
+// under a drop.
 class PersonsDrive : public LevelStart {};
 
 TEST_F(PersonsDrive, TheLevelsLegsReactedToLateFinishInSeveralCars) {
@@ -389,7 +389,8 @@ TEST_F(PersonsDrive, TheLevelsLegsReactedToLateFinishInSeveralCars) {
     };
     const Case cases[] = {
         {"rm_downhill", 0, 14}, {"rm_downhill", 1, 2}, {"rm_downhill", 1, 8}, {"rm_downhill", 8, 4},
-        {"rm_downhill", 8, 18},
+        {"rm_downhill", 8, 18}, {"rm_winterwonderland", 0, 8}, {"rm_winterwonderland", 1, 6},
+        {"rm_winterwonderland", 1, 14}, {"rm_winterwonderland", 8, 12}, {"rm_winterwonderland", 8, 16},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.course) + " car " + std::to_string(c.model) + " late " + std::to_string(c.late));
