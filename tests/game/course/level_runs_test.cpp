@@ -97,7 +97,7 @@ const Course kCourses[] = {
     // Down the four ice floors. The upper floors' ice lies on plain platforms and grows no icicles
     // over the floors below; only the bottom floor's hang free, and they fall out of the room.
     {"rm_winterwonderland", 20, 3, {{0, 620}, {1, 960}, {-1, 1340}, {1, 1e9, 3300}, {0, 1830}, {-1}},
-     29.53, {320, 628, 841}},
+     41.03, {410, 833, 1100}},
     // Where a jump would fly past a checkpoint the car coasts onto it; falling, right held in the
     // air straightens a car that tips backwards.
     {"rm_broccoli", 13, 2, {{0, 700}, {1, 1e9, 900}, {0, 1e9, 0, 50}, {1, 1700}, {-1}}, 17.83, {167, 312}},
@@ -106,7 +106,7 @@ const Course kCourses[] = {
     {"rm_beast", 17, 2, {{0, 1560}, {1, 1e9, 3500}, {-1, 1300}, {0, 1850}, {0, 1e9, 0, 20}, {-1, 1e9, 300}, {1}},
      18.57, {218, 373}},
     {"rm_downhill", 19, 3, {{0, 620}, {1, 1e9, 3500}, {-1, 1100}, {1, 1e9, 0, 20}, {-1, 1900}, {1}},
-     25.13, {192, 491, 689}},
+     27.83, {192, 491, 741}},
 };
 
 // What one run leaves to compare.
@@ -158,7 +158,7 @@ protected:
     // scroller stepped to the course, "Done", "start game"; in the set-up room the keyboard joins,
     // its driver gets into the nearest car body and drives it onto the start platform. The race is
     // then under way with its count-down run.
-    void EnterLevel(const Course& course, bool window = false) {
+    void EnterLevel(const Course& course, bool window = false, int model = -1) {
         game.Seed(kSeed);
         Start(true, window);
         if (IsSkipped() || HasFatalFailure()) return;
@@ -214,6 +214,10 @@ protected:
             game.Step(1);
         }
         ASSERT_EQ(CarVar(v::playerstate), 1) << "the driver took a car";
+        if (model >= 0) {
+            Frame frame("test", nullptr, nullptr);
+            global[g::playercartype][0] = model;
+        }
         game.Step(10);
         // Onto the start platform: the driver steers back when the car rolls past either end, and
         // the party goes once it stands there.
@@ -246,21 +250,23 @@ protected:
 
     // The drive from the race's start to the finish: with `drive`, the course's legs held on the
     // keyboard (the recording run), else the recording's frames as they are played back.
-    LevelRunResult Race(const Course& course, bool drive) {
+    LevelRunResult Race(const Course& course, bool drive, int late = 0) {
         LevelRunResult run;
         run.checkpoints.push_back(Value(game.Global(g::mycheckpoint)[0]).Real());
         run.at.push_back(0);
         const int limit = kRaceSeconds * 30;
         drive::LegDriver legs(game, course.drive,
                               {KeyOf(1), KeyOf(-1), Value(game.Global(g::kb_key_jump)).Int(),
-                               Value(game.Global(g::kb_key_carreverse)).Int()});
+                               Value(game.Global(g::kb_key_carreverse)).Int()},
+                              late);
         auto finished = [&] { return Value(game.Global(g::finished)[0]) == Value(1); };
         for (; run.frames < limit && !finished() && CarVar(v::playerstate) >= 0; ++run.frames) {
             if (drive) legs.BeforeStep(CarVar(v::x), CarVar(v::y));
             game.Step(1);
             if (run.frames % 30 == 0) {
-                char line[64];
-                snprintf(line, sizeof line, " %d:(%.0f,%.0f)", run.frames, CarVar(v::x), CarVar(v::y));
+                char line[80];
+                snprintf(line, sizeof line, " %d:(%.0f,%.0f %.0f)", run.frames, CarVar(v::x), CarVar(v::y),
+                         CarVar(v::phy_rotation));
                 run.trail += line;
             }
             double now = Value(game.Global(g::mycheckpoint)[0]).Real();
@@ -366,6 +372,43 @@ TEST_P(LevelRun, ARecordedRunPlayedBackDrivesThroughEveryCheckpointToTheSameFini
     EXPECT_EQ(again.frames, run.frames);
     EXPECT_EQ(again.x, run.x);
     EXPECT_EQ(again.y, run.y);
+}
+
+// A person drives the levels whose drops end at a wall by the levels' own legs, each leg begun a
+// few frames after the place it waits for (the time a person takes to see it), the drive key held
+// through each drop, in more than the default car: every drive reaches the finish through every
+// checkpoint. Each row is a drive that once ended with the car on its nose or its roof in a corner
+// under a drop.
+class PersonsDrive : public LevelStart {};
+
+TEST_F(PersonsDrive, TheLevelsLegsReactedToLateFinishInSeveralCars) {
+    struct Case {
+        const char* course;
+        int model;
+        int late;  // frames between a place reached and the next leg
+    };
+    const Case cases[] = {
+        {"rm_downhill", 0, 14}, {"rm_downhill", 1, 2}, {"rm_downhill", 1, 8}, {"rm_downhill", 8, 4},
+        {"rm_downhill", 8, 18}, {"rm_winterwonderland", 0, 8}, {"rm_winterwonderland", 1, 6},
+        {"rm_winterwonderland", 1, 14}, {"rm_winterwonderland", 8, 12}, {"rm_winterwonderland", 8, 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.course) + " car " + std::to_string(c.model) + " late " + std::to_string(c.late));
+        const Course* course = nullptr;
+        for (const Course& k : kCourses)
+            if (std::string(k.name) == c.course) course = &k;
+        ASSERT_NE(course, nullptr);
+        EnterLevel(*course, false, c.model);
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_EQ(CarVar(v::cartype), c.model) << "the car the driver took";
+        LevelRunResult run = Race(*course, true, c.late);
+        std::vector<double> order;
+        for (int k = 0; k <= course->checkpoints; ++k) order.push_back(k);
+        EXPECT_EQ(run.checkpoints, order) << run.trail;
+        EXPECT_TRUE(run.finished) << "after " << run.frames << " frames the car is at " << run.x << ", " << run.y
+                                  << run.trail;
+        TearDown();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelRun, ::testing::ValuesIn(kCourses),
