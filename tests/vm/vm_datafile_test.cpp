@@ -39,17 +39,21 @@ std::vector<CodeScriptEntry> Rows() {
 }
 
 // scr_bc(n): bc_result = scr_comp(abs(n)); g_greeting = "hello"; return bc_result.
-datafile::GameDesc BytecodeGame(const GameHarness& harness) {
+// One object, obj_runner, its events bound to the harness's rows, and one room holding it.
+datafile::GameDesc RunnerGame(const GameHarness& harness) {
     datafile::GameDesc g;
     g.objects.resize(1);
     g.objects[0].name = "obj_runner";
     harness.BindEvents(g);
     datafile::RoomDesc room;
     room.name = "rm_run";
-    datafile::InstanceDesc inst;
-    inst.object = 0;
-    room.instances.push_back(inst);
+    room.instances.push_back({});
     g.rooms.push_back(room);
+    return g;
+}
+
+datafile::GameDesc BytecodeGame(const GameHarness& harness) {
+    datafile::GameDesc g = RunnerGame(harness);
     g.scripts = {{true, "scr_comp", 0}, {true, "scr_bc", 2}};
     g.code.resize(4);
     g.code[0].present = g.code[1].present = false;
@@ -132,15 +136,8 @@ TEST(VmDataFile, BytecodeRunsWithCompiledCode) {
 TEST(VmDataFile, OldFormatConvertsItsOpcodes) {
     // Bytecode version 14: old opcodes (push 0xC0, old compare 0x16 for greater than, ret 0x9D).
     GameHarness harness(Rows());
-    datafile::GameDesc g;
+    datafile::GameDesc g = RunnerGame(harness);
     g.bytecodeVersion = 14;
-    g.objects.resize(1);
-    g.objects[0].name = "obj_runner";
-    harness.BindEvents(g);
-    datafile::RoomDesc room;
-    room.name = "rm_run";
-    room.instances.push_back({});
-    g.rooms.push_back(room);
     g.scripts = {{true, "scr_comp", 0}, {true, "scr_bc", 2}};
     g.code.resize(3);
     g.code[0].present = g.code[1].present = false;
@@ -183,14 +180,7 @@ TEST(VmDataFile, ArithmeticFaultIsAnExecutionErrorAndTheGameGoesOn) {
     std::vector<CodeScriptEntry> rows = Rows();
     rows.push_back({"tsl_Object_obj_runner_Step_0", nullptr, runner_step});
     GameHarness harness(rows);
-    datafile::GameDesc g;
-    g.objects.resize(1);
-    g.objects[0].name = "obj_runner";
-    harness.BindEvents(g);
-    datafile::RoomDesc room;
-    room.name = "rm_run";
-    room.instances.push_back({});
-    g.rooms.push_back(room);
+    datafile::GameDesc g = RunnerGame(harness);
     // Code entries 0 to 2 are the compiled rows; the bytecode comes after them.
     g.scripts = {{true, "scr_comp", 0}, {true, "scr_bc", 3}};
     g.code.resize(4);
