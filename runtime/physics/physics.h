@@ -240,7 +240,6 @@ public:
     int CategoryForObjectUncached(int objectIndex, bool* refused);
     int AssignCategory(int keyObject);
     void RefreshFilters();
-    bool TestOverlap(CInstance* a, CInstance* b, float x, float y, float angle);
 
     void ForgetFixture(b2Fixture* fixture);
     void DispatchContacts();

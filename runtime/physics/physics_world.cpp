@@ -497,8 +497,3 @@ bool Physics_ProbeOverlaps(const PhysicsOverlapProbe& probe, CInstance* other) {
     }
     return false;
 }
-
-bool CPhysicsWorld::TestOverlap(CInstance* a, CInstance* b, float x, float y, float angle) {
-    PhysicsOverlapProbe probe;
-    return Physics_PlaceOverlapProbe(a, x, y, angle, &probe) && Physics_ProbeOverlaps(probe, b);
-}
