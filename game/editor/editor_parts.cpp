@@ -5,6 +5,7 @@
 #include "build/placer_flip.h"
 #include "build/placer_ghost.h"
 #include "editor/editor.h"
+#include "levels/level_families.h"
 
 using namespace tsl;
 
@@ -24,12 +25,6 @@ bool PaintGiven() {
            editor::KeyPressed(g::kb_key_place);
 }
 
-// The quarter turn, 0 to 270, nearest an angle in degrees.
-double QuarterTurn(double angle) {
-    double q = std::fmod(std::round(angle / 90) * 90, 360.0);
-    return q < 0 ? q + 360 : q + 0.0;
-}
-
 // The turn a placed part goes back into the hand with: the one it was placed with. The hatch and
 // the goo cannon's mount keep their body's angle in `rot` once their door or barrel is made (the
 // negative of the placed turn, or the barrel's aim), and their bodies stay as placed: theirs is
@@ -40,7 +35,7 @@ Value HeldTurn(const Value& part) {
                                 o::obj_goocanon_mount}) {
         if (object != bodyTurned.index) continue;
         Value body = at(part)[v::phy_rotation];
-        if (is_real(body) && std::isfinite(body.Real())) return QuarterTurn(-body.Real());
+        if (is_real(body) && std::isfinite(body.Real())) return levels::QuarterTurn(-body.Real());
     }
     return editor::PartVar(part, v::rot, 0);
 }

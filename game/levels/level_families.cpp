@@ -184,12 +184,6 @@ void TurnBody(const Entry& e, Column column, const Value& rotation, const Value&
     Refuse(source, EntryName(e.keys[column], e.index) + ": the part has no body to turn");
 }
 
-// The quarter turn, 0 to 270, nearest an angle in degrees.
-double QuarterTurn(double angle) {
-    double q = std::fmod(std::round(angle / 90) * 90, 360.0);
-    return q < 0 ? q + 360 : q + 0.0;
-}
-
 void ApplyFlip(const Entry& e, const Value& source) {
     const Value& flip = e.values[kFlip];
     if (is_undefined(flip)) return;
@@ -327,6 +321,11 @@ void DestroyLevelObjects() {
                             o::obj_destruct_parent, o::obj_goocanon, o::obj_goocanon_mount}) {
         TSL_WITH(object) { b::instance_destroy(); }
     }
+}
+
+double QuarterTurn(double angle) {
+    double q = std::fmod(std::round(angle / 90) * 90, 360.0);
+    return q < 0 ? q + 360 : q + 0.0;
 }
 
 void RecreateFamilies(const Value& document, const Value& source) {

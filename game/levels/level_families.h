@@ -25,4 +25,7 @@ const FamilyKeys& KeysOf(Family family);
 // The key of a family's column, or null when the family has no such column.
 const char* KeyOf(Family family, Column column);
 
+// The quarter turn, 0 to 270, nearest an angle in degrees: a part's placed turn from its body's.
+double QuarterTurn(double angle);
+
 }  // namespace levels
