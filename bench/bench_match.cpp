@@ -46,7 +46,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -1038,23 +1037,13 @@ bool LanHeard(const std::string& text) {
 constexpr uint64_t kLanLead = 60;
 
 // Waits while this peer's game is more than kLanLead frames ahead of the other's, until the other
-// catches up, ends, or stops making progress (harness::kPeerStillSeconds; the wait that steps this
-// frame then sees the other still and gives up).
+// catches up, ends, or stops making progress (the wait that steps this frame then sees the other
+// still and gives up).
 void LanKeepPace() {
     harness::PeerClock* clock = harness::PeerClock::Current();
     if (!clock) return;
-    uint64_t theirs = clock->Theirs();
-    auto movedAt = std::chrono::steady_clock::now();
-    while (!clock->TheyEnded() && clock->Mine() > clock->Theirs() + kLanLead) {
-        const auto now = std::chrono::steady_clock::now();
-        if (clock->Theirs() != theirs) {
-            theirs = clock->Theirs();
-            movedAt = now;
-        } else if (now - movedAt > std::chrono::seconds(harness::kPeerStillSeconds)) {
-            return;
-        }
-        usleep(1000);
-    }
+    harness::PeerSleepUntil([clock] { return clock->TheyEnded() || clock->Mine() <= clock->Theirs() + kLanLead; },
+                            harness::kPeerStillSeconds);
 }
 
 // One frame of the LAN race, at the pace the other peer keeps.
