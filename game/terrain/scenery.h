@@ -7,7 +7,8 @@ namespace terrain {
 void SetUpTerrain();
 // The overlay's frame counter: 0, 0.2, ... to about 3 and round again; a race clears the overlay.
 void StepAnimation();
-// What the terrain made that nothing else frees; with `withTempSprite` its temporary sprite too.
-void Release(bool withTempSprite);
+// What the terrain made that nothing else frees: its surface, its temporary mask sprite and a
+// run-time sprite it shows.
+void Release();
 
 }  // namespace terrain

@@ -73,4 +73,4 @@ TSL_EVENT(obj_destruct_shark, Draw, 0) {
     s::destruct_draw(self[v::id]);
 }
 
-TSL_EVENT(obj_destruct_shark, Destroy, 0) { terrain::Release(false); }
+TSL_EVENT(obj_destruct_shark, Destroy, 0) { terrain::Release(); }

@@ -80,16 +80,23 @@ namespace terrain {
 
 using target::self;
 
-// Destroy and room end: the surface with the temporary sprite, and a run-time sprite still shown,
-// which nothing else would free. The instance is left showing its object's own sprite.
-void Release(bool withTempSprite) {
+// Destroy and room end: the surface, the temporary mask sprite of a conversion not yet rebuilt
+// from, and a run-time sprite still shown, which nothing else would free once the instance is gone
+// (a terrain destroyed while converted would keep its picture's sprite for the rest of the game).
+// The instance is left showing its object's own sprite.
+void Release() {
     if (b::surface_exists(self[v::surface])) {
         b::surface_free(self[v::surface]);
         self[v::surface] = -4;
-        if (withTempSprite && b::sprite_exists(self[v::tempsprite])) b::sprite_delete(self[v::tempsprite]);
     }
     Value shown = self[v::sprite_index];
     Value own = b::object_get_sprite(self[v::object_index]);
+    Value temp = self[v::tempsprite];
+    if (temp != shown && temp != own && b::sprite_exists(temp)) {
+        if (self[v::mask_index] == temp) self[v::mask_index] = -1;
+        b::sprite_delete(temp);
+    }
+    self[v::tempsprite] = -4;
     if (shown != own && b::sprite_exists(shown)) {
         self[v::sprite_index] = own;
         if (self[v::mask_index] == shown) self[v::mask_index] = -1;
@@ -160,32 +167,32 @@ TSL_EVENT(obj_destruct_parent, Alarm, 0) {
     RebuildFromSprite();
 }
 
-TSL_EVENT(obj_destruct_parent, Destroy, 0) { Release(true); }
-TSL_EVENT(obj_destruct_parent, Other, 5) { Release(true); }
+TSL_EVENT(obj_destruct_parent, Destroy, 0) { Release(); }
+TSL_EVENT(obj_destruct_parent, Other, 5) { Release(); }
 
 TSL_EVENT(obj_destruct_aardbei, Create, 0) { SetUpAnimatedTerrain(); }
 TSL_EVENT(obj_destruct_aardbei, Step, 0) { StepAnimation(); }
 TSL_EVENT(obj_destruct_aardbei, Draw, 0) { DrawTerrain(398, 399); }
-TSL_EVENT(obj_destruct_aardbei, Destroy, 0) { Release(false); }
+TSL_EVENT(obj_destruct_aardbei, Destroy, 0) { Release(); }
 
 TSL_EVENT(obj_destruct_mountain, Create, 0) { SetUpTerrain(); }
 TSL_EVENT(obj_destruct_mountain, Draw, 0) { DrawTerrain(-1, -1); }
-TSL_EVENT(obj_destruct_mountain, Destroy, 0) { Release(false); }
+TSL_EVENT(obj_destruct_mountain, Destroy, 0) { Release(); }
 
 TSL_EVENT(obj_destruct_banana, Create, 0) { SetUpAnimatedTerrain(); }
 TSL_EVENT(obj_destruct_banana, Step, 0) { StepAnimation(); }
 TSL_EVENT(obj_destruct_banana, Draw, 0) { DrawTerrain(385, 384); }
-TSL_EVENT(obj_destruct_banana, Destroy, 0) { Release(false); }
+TSL_EVENT(obj_destruct_banana, Destroy, 0) { Release(); }
 
 TSL_EVENT(obj_destruct_flow, Create, 0) { SetUpAnimatedTerrain(); }
 TSL_EVENT(obj_destruct_flow, Step, 0) { StepAnimation(); }
 TSL_EVENT(obj_destruct_flow, Draw, 0) { DrawTerrain(388, 387); }
-TSL_EVENT(obj_destruct_flow, Destroy, 0) { Release(false); }
+TSL_EVENT(obj_destruct_flow, Destroy, 0) { Release(); }
 
 // The duck collides but is never seen.
 TSL_EVENT(obj_destruct_duck, Create, 0) { SetUpTerrain(); }
 TSL_EVENT(obj_destruct_duck, Draw, 0) {}
-TSL_EVENT(obj_destruct_duck, Destroy, 0) { Release(false); }
+TSL_EVENT(obj_destruct_duck, Destroy, 0) { Release(); }
 
 TSL_EVENT(obj_destruct_tree, Create, 0) { SetUpAnimatedTerrain(); }
 TSL_EVENT(obj_destruct_tree, Step, 0) { StepAnimation(); }
@@ -193,25 +200,25 @@ TSL_EVENT(obj_destruct_tree, Draw, 0) {
     DrawTerrain(-1, 401);
     b::draw_sprite(400, self[v::img], self[v::x], self[v::y]);
 }
-TSL_EVENT(obj_destruct_tree, Destroy, 0) { Release(false); }
+TSL_EVENT(obj_destruct_tree, Destroy, 0) { Release(); }
 
 TSL_EVENT(obj_destruct_aardbei1, Create, 0) { SetUpTerrain(); }
 TSL_EVENT(obj_destruct_aardbei1, Draw, 0) { DrawTerrain(398, -1); }
-TSL_EVENT(obj_destruct_aardbei1, Destroy, 0) { Release(false); }
+TSL_EVENT(obj_destruct_aardbei1, Destroy, 0) { Release(); }
 
 TSL_EVENT(obj_destruct_beasthead, Create, 0) { SetUpTerrain(); }
 TSL_EVENT(obj_destruct_beasthead, Draw, 0) { DrawTerrain(390, -1); }
-TSL_EVENT(obj_destruct_beasthead, Destroy, 0) { Release(false); }
+TSL_EVENT(obj_destruct_beasthead, Destroy, 0) { Release(); }
 TSL_EVENT(obj_destruct_beasthead, Other, 5) { b::instance_destroy(); }
 
 TSL_EVENT(obj_destruct_beastleg1, Create, 0) { SetUpTerrain(); }
 TSL_EVENT(obj_destruct_beastleg1, Draw, 0) { DrawTerrain(394, -1); }
-TSL_EVENT(obj_destruct_beastleg1, Destroy, 0) { Release(false); }
+TSL_EVENT(obj_destruct_beastleg1, Destroy, 0) { Release(); }
 
 TSL_EVENT(obj_destruct_beastleg2, Create, 0) { SetUpTerrain(); }
 TSL_EVENT(obj_destruct_beastleg2, Draw, 0) { DrawTerrain(396, -1); }
-TSL_EVENT(obj_destruct_beastleg2, Destroy, 0) { Release(false); }
+TSL_EVENT(obj_destruct_beastleg2, Destroy, 0) { Release(); }
 
 TSL_EVENT(obj_destruct_beasttale, Create, 0) { SetUpTerrain(); }
 TSL_EVENT(obj_destruct_beasttale, Draw, 0) { DrawTerrain(392, -1); }
-TSL_EVENT(obj_destruct_beasttale, Destroy, 0) { Release(false); }
+TSL_EVENT(obj_destruct_beasttale, Destroy, 0) { Release(); }

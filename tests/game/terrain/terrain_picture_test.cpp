@@ -185,7 +185,7 @@ TEST_F(Picture, ConversionWaitsForAPlacerAndOneRebuildFollows) {
 }
 
 // The beast head ends itself at room end, which frees its surface; a destroyed scenery object frees
-// its surface and the run-time sprite it shows, not the temporary mask sprite.
+// its surface, the run-time sprite it shows and the temporary mask sprite of its last conversion.
 TEST_F(Picture, DestroyAndRoomEndFreeWhatTheTerrainMade) {
     Value head = Scenery(o::obj_destruct_beasthead, 0, 0);
     Value leg = Scenery(o::obj_destruct_beastleg1, 0, 600);
@@ -210,8 +210,37 @@ TEST_F(Picture, DestroyAndRoomEndFreeWhatTheTerrainMade) {
     b::instance_destroy(leg);
     EXPECT_FALSE(b::surface_exists(legSurface));
     EXPECT_FALSE(b::sprite_exists(shown));
-    EXPECT_TRUE(b::sprite_exists(mask)) << "the destroy event of the scenery leaves the temporary sprite";
-    b::sprite_delete(mask);
+    EXPECT_FALSE(b::sprite_exists(mask)) << "the temporary mask sprite goes with the instance";
+}
+
+// A terrain destroyed between a conversion and the rebuild after it (a course laid anew while a
+// tool cuts it, the shark, whose rebuild never comes) leaves none of the sprites it made: each
+// would keep its whole picture for the rest of the game. Room end frees them as destroy does.
+TEST_F(Picture, ATerrainDestroyedWhileConvertedLeavesNoSprite) {
+    const ObjectId objects[] = {o::obj_destruct_banana, o::obj_destruct_duck, o::obj_destruct_shark,
+                                o::obj_destruct_mountain};
+    for (const ObjectId& object : objects)
+        for (bool roomEnd : {false, true}) {
+            SCOPED_TRACE(std::string(roomEnd ? "room end " : "destroy ") + std::to_string(object.index));
+            const int before = Sprite_CountExisting();
+            for (int cycle = 0; cycle < 3; ++cycle) {
+                Value t = Scenery(object, 0, 0);
+                game.Step(1);
+                for (int cut = 0; cut < 2; ++cut) {
+                    Carve(t, 150 + 120 * cut, 300, 48);
+                    at(o::obj_control)[v::race] = 1;
+                    game.Step(1);
+                    at(o::obj_control)[v::race] = 0;
+                }
+                const Value mask = Var(t, v::tempsprite);
+                ASSERT_TRUE(b::sprite_exists(mask)) << "the race's step converted the picture";
+                ASSERT_EQ(Var(t, v::mask_index), mask);
+                if (roomEnd) CallBuiltin("event_perform", t, {k::ev_other, k::ev_room_end});
+                b::instance_destroy(t);
+                EXPECT_FALSE(b::sprite_exists(mask));
+                EXPECT_EQ(Sprite_CountExisting(), before) << "after cycle " << cycle;
+            }
+        }
 }
 
 // The duck never draws, yet collides; its conversion paints the picture it never drew first.
