@@ -12,6 +12,7 @@
 #include "core/timing.h"
 #include "script/code.h"
 #include "script/instance.h"
+#include "script/value.h"
 
 namespace {
 // The table keeps 512 chains for its walking order and a direct array for lookups.
@@ -51,8 +52,7 @@ void CObject::Clear() {
     parentIndex = -1;
     parent = nullptr;
     maskIndex = -1;
-    free(name);
-    name = nullptr;
+    SetName(nullptr);
     InstList_Clear(ownInstances);
     InstList_Clear(allInstances);
     alarmsPending = 0;
@@ -71,7 +71,9 @@ void CObject::Clear() {
 
 void CObject::SetName(const char* text) {
     free(name);
+    RefString_Unref(nameText);
     name = (text && *text) ? strdup(text) : nullptr;
+    nameText = name ? RefString_New(name, strlen(name)) : nullptr;
 }
 
 CEvent* CObject::GetOwnEvent(int type, int subtype) const {

@@ -109,6 +109,8 @@ struct InstList {
     uint64_t changes = 0;
 };
 
+struct RefString;
+
 enum ObjectFlags : uint32_t {
     OBJ_SOLID = 0x1, OBJ_VISIBLE = 0x2, OBJ_PERSISTENT = 0x4, OBJ_HAS_COLLISION_EVENTS = 0x8,
     OBJ_COLLISIONS_ENABLED = 0x10, OBJ_QUERIED = 0x20, OBJ_COLLISIONS_WIDENED = 0x40,
@@ -118,6 +120,9 @@ enum ObjectFlags : uint32_t {
 
 struct CObject {
     char* name = nullptr;
+    // The name as one script text, made with the name and shared by every object_get_name: a
+    // level's list of part names then holds a reference per part, not a copy of the text each.
+    RefString* nameText = nullptr;
     CObject* parent = nullptr;
     ObjectChildMap children{4};
     EventMap events{8};

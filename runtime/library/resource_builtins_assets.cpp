@@ -272,8 +272,9 @@ void F_TimeLineMaxMoment(BuiltinArgs& a) {
 CObject* ArgObject(BuiltinArgs& a) { return Object_FindByIndex(a.Int(0)); }
 
 void F_ObjectName(BuiltinArgs& a) {
-    const char* name = Object_Exists(a.Int(0)) ? Object_Name(a.Int(0)) : nullptr;
-    a.SetString(name ? name : "<undefined>");
+    CObject* o = Object_FindByIndex(a.Int(0));
+    if (o && o->nameText) RValue_SetRefString(&a.result, o->nameText);
+    else a.SetString(o ? "" : "<undefined>");
 }
 void F_ObjectExists(BuiltinArgs& a) { a.SetBool(Object_Exists(a.Int(0))); }
 void F_ObjectGetSprite(BuiltinArgs& a) {

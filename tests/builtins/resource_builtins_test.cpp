@@ -232,6 +232,25 @@ TEST(ResourceBuiltins, TimeLinesObjectsAndRooms) {
     g.harness.Finish();
 }
 
+// Every name an object gives is its one text, shared, and a name read before the object is renamed
+// keeps what it said.
+TEST(ResourceBuiltins, AnObjectsNameIsOneSharedText) {
+    ResourceGame g;
+    tsl::Value first = Call(g.self, "object_get_name", {kShared});
+    tsl::Value again = Call(g.self, "object_get_name", {kShared});
+    EXPECT_EQ(Str(first), "shared");
+    EXPECT_EQ(first.v.str, again.v.str) << "one text for both reads";
+
+    double added = CallReal(g.self, "object_add");
+    tsl::Value before = Call(g.self, "object_get_name", {added});
+    Object_FindByIndex((int)added)->SetName("obj_renamed");
+    EXPECT_EQ(Str(before), "__newobject" + std::to_string((int)added));
+    EXPECT_EQ(Str(Call(g.self, "object_get_name", {added})), "obj_renamed");
+    Object_FindByIndex((int)added)->SetName(nullptr);
+    EXPECT_EQ(Str(Call(g.self, "object_get_name", {added})), "");
+    EXPECT_EQ(Str(Call(g.self, "object_get_name", {added + 1})), "<undefined>");
+}
+
 TEST(ResourceBuiltins, ScriptExecutePassesAtMostFifteenArguments) {
     ResourceGame g;
     std::vector<tsl::Value> args(21, tsl::Value(1));

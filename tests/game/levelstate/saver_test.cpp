@@ -2,6 +2,7 @@
 // what each mode does with a state the level already holds.
 #include <filesystem>
 
+#include "core/memory.h"
 #include "game/levelstate/campaign_room.h"
 #include "game_config.h"
 
@@ -116,6 +117,26 @@ TEST_F(Saver, EachModeKeepsReplacesOrAddsToTheLevelsState) {
         EXPECT_FALSE(files.Exists(StateFile(c.level))) << c.name;
         b::instance_destroy(added);
     }
+}
+
+// A save leaves its lists behind with the game (the emptied map keeps none of them, a list read
+// before keeps its elements), so whatever a part costs a save stays in memory for good: the part's
+// name is the object's one text, shared, and a part asks for no block of its own, only its share
+// of the lists' growth.
+TEST_F(Saver, APartAsksASaveForNoBlockOfItsOwn) {
+    auto blocksOfASave = [] {
+        const int64_t before = MemoryManager_ThreadBlocksAsked();
+        Save(kLevel, 1, false);
+        return MemoryManager_ThreadBlocksAsked() - before;
+    };
+    blocksOfASave();
+    const int64_t few = blocksOfASave();
+    constexpr int kMore = 96;
+    for (int i = 0; i < kMore; ++i) Place(o::obj_platform_1x1, 200 + (i % 24) * 100, 1500 + (i / 24) * 60);
+    blocksOfASave();
+    const int64_t many = blocksOfASave();
+    ASSERT_EQ(s::qs_list_size(s::qs_map_find_value(Entry(kLevel), "statobj")), Value(2 + kMore));
+    EXPECT_LT(many - few, kMore / 2) << "blocks a save asks for " << kMore << " more static parts";
 }
 
 }  // namespace
