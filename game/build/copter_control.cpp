@@ -97,7 +97,13 @@ int Count(const ValueRef& v) { return is_undefined(v) ? 0 : Value(v).Int(); }
 void SettleOnTheGrid(Inst& self, const GridAxis& axis, bool held, double before, bool across) {
     int press = Count(self[axis.press].Peek());
     if (held) {
-        if (press <= 0) self[axis.from] = before;
+        // A press that begins while the helicopter still glides from the tap before is a press of
+        // its own from where it began, counted from its first step: counted on from the glide's
+        // mark, a one-step tap ended with no glide and left the helicopter between two cells.
+        if (press <= 0) {
+            self[axis.from] = before;
+            press = 0;
+        }
         self[axis.press] = press + 1;
         return;
     }
