@@ -196,5 +196,49 @@ TEST_F(CopterOverTheHood, EveryQuickTapStepsTheHeldPartOneCellThroughTheHood) {
     EXPECT_EQ(game.Get(o::obj_control, v::build), Value(1)) << "all of it in the build round";
 }
 
+// On a loaded machine drawing four frames a second, a press held for a second is four steps, as
+// long as a tap of a tenth of a second is at full speed: it flies on and stays where it is let go,
+// and does not glide back to the cell after the one it began in. Held presses take the keyboard's
+// helicopter down from over the hood through its steps and the pad's up from under them; a
+// one-step tap there still steps the held part a cell.
+TEST_F(CopterOverTheHood, OnASlowMachineAHeldPressFliesOnThroughTheHoodAndATapStillStepsACell) {
+    WalkToTheFirstBuildRound();
+    if (HasFatalFailure()) return;
+    PartInHand(0);
+    PartInHand(1);
+    if (HasFatalFailure()) return;
+    Flight start[2] = {{{{kAcrossHood, kOverHood}}}, {{{1500, kUnderHood}}}};
+    Fly(start, kFewSeconds);
+    game.ClockFrameRate(4);
+    constexpr int kSecondsHeld = 8, kStepsHeld = 4;
+    constexpr double kHoodTop = 1464, kHoodBottom = 1626;
+    for (const int slot : {0, 1}) {
+        const int sy = slot == 0 ? 1 : -1;
+        for (int k = 0; k < kSecondsHeld; ++k) {
+            Flight before, letGo, rest;
+            Where(slot, before);
+            Steer(slot, 0, sy);
+            game.Step(kStepsHeld);
+            Steer(slot, 0, 0);
+            Where(slot, letGo);
+            game.Step(kStepsHeld);
+            Where(slot, rest);
+            EXPECT_GT((letGo.y - before.y) * sy, kStepsHeld * 11) << "helicopter " << slot << " from " << before.y;
+            EXPECT_EQ(rest.y, letGo.y) << "helicopter " << slot << " held for a second from " << before.y;
+        }
+        Flight through;
+        Where(slot, through);
+        if (slot == 0) EXPECT_GT(through.y, kHoodBottom) << "the keyboard's helicopter under the hood";
+        else EXPECT_LT(through.y, kHoodTop) << "the pad's helicopter over the hood";
+        Taps(slot, sy, 1);
+        Flight tapped;
+        Where(slot, tapped);
+        EXPECT_NEAR(tapped.y, (std::floor(through.y / kCell) + sy) * kCell + kCell / 2, 0.01)
+            << "helicopter " << slot << " tapped from " << through.y;
+    }
+    game.ClockFrameRate(0);
+    EXPECT_EQ(game.Get(o::obj_control, v::build), Value(1)) << "all of it in the build round";
+}
+
 }  // namespace
 }  // namespace title_menu_test
