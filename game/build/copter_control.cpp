@@ -56,15 +56,31 @@ Value FlightStep(Inst& self) { return (self[v::myspd] + self[v::s_up]) / TimeSca
 // helicopter where it is let go, as before. Only a part that goes on the grid asks for it: the saw
 // and the wrecking ball go where the helicopter is, and the crates and the shopping bag are flown
 // into.
+// A tap is short in time as well as in steps: on a machine that draws a few frames a second, four
+// steps are a press held for a second, and the helicopter flew on to where it was let go and then
+// glided back to the cell after the one it began in, a cell gained for each second held (eight
+// seconds of holding down from over the first course's hood left it in the lintel's row). A press
+// of two steps or more counts as a tap only while it lasted no longer than kTapSteps steps at the
+// game's speed, half a step to spare; a press of a single step is a tap however long its frame.
 constexpr int kTapSteps = 4;
 constexpr double kCell = 24;
 constexpr int kGliding = -1;
 
 struct GridAxis {
-    VarId position, press, from, to;
+    VarId position, press, from, to, since;
 };
-const GridAxis kAcross{v::phy_position_x, v::gridpress_h, v::gridfrom_h, v::gridto_h};
-const GridAxis kDown{v::phy_position_y, v::gridpress_v, v::gridfrom_v, v::gridto_v};
+const GridAxis kAcross{v::phy_position_x, v::gridpress_h, v::gridfrom_h, v::gridto_h, v::gridsince_h};
+const GridAxis kDown{v::phy_position_y, v::gridpress_v, v::gridfrom_v, v::gridto_v, v::gridsince_v};
+
+// The game's clock in milliseconds.
+double Now() { return Value(global[g::current_time]).Real(); }
+
+bool LastedAsATap(int steps, const Value& since) {
+    if (steps > kTapSteps) return false;
+    if (steps <= 1) return true;
+    const double longest = (kTapSteps + 0.5) * 1000 / Value(global[g::room_speed]).Real();
+    return Now() - since.Real() <= longest;
+}
 
 // The player's HUD, or noone where none has been made.
 Value HudOf(Inst& self) {
@@ -97,14 +113,21 @@ int Count(const ValueRef& v) { return is_undefined(v) ? 0 : Value(v).Int(); }
 void SettleOnTheGrid(Inst& self, const GridAxis& axis, bool held, double before, bool across) {
     int press = Count(self[axis.press].Peek());
     if (held) {
-        if (press <= 0) self[axis.from] = before;
+        // A press that begins while the helicopter still glides from the tap before is a press of
+        // its own from where it began, counted from its first step: counted on from the glide's
+        // mark, a one-step tap ended with no glide and left the helicopter between two cells.
+        if (press <= 0) {
+            self[axis.from] = before;
+            self[axis.since] = Now();
+            press = 0;
+        }
         self[axis.press] = press + 1;
         return;
     }
     if (press > 0) {
         self[axis.press] = 0;
         const double from = Value(self[axis.from]).Real(), now = Value(self[axis.position]).Real();
-        if (press > kTapSteps || now == from || !GridPartInHand(self)) return;
+        if (!LastedAsATap(press, self[axis.since]) || now == from || !GridPartInHand(self)) return;
         const double shift = GridShift(self, across);
         const double cell = std::floor((from + shift) / kCell) + (now > from ? 1 : -1);
         self[axis.to] = cell * kCell + kCell / 2 - shift;

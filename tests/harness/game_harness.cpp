@@ -208,7 +208,7 @@ void GameHarness::Reseed(uint32_t n) {
 }
 
 void GameHarness::AdvanceClock() {
-    double rate = StepFrameRate();
+    double rate = clockRate_ > 0 ? clockRate_ : StepFrameRate();
     if (rate != g_clock.rate) {
         g_clock.base = g_clock.now;
         g_clock.frames = 0;

@@ -95,6 +95,10 @@ public:
     // makes many trials in one game begins each with it, so that a trial's random numbers (a
     // crash's debris, which the wheels meet) do not hang on how many draws the trials before made.
     void Reseed(uint32_t n);
+    // In seed mode, moves the clock on at each step by a frame of a machine that draws `rate`
+    // frames a second, whatever the game's speed (0: the game's speed again): a loaded machine,
+    // whose steps come late, as the game's time-of-day readings see it.
+    void ClockFrameRate(double rate) { clockRate_ = rate; }
     // In seed mode the game's sound is mixed in the steps, a frame's samples at each by the seed
     // clock, and audio groups load inside the frame that asks: when a sound ends, which the game
     // reads through audio_is_playing (and draws random numbers on), is then a matter of frames and
@@ -189,6 +193,7 @@ private:
     bool useWindow_ = false;
     bool ownGame_ = false;
     bool seeded_ = false;
+    double clockRate_ = 0;
     bool steppedAudio_ = false;
     uint32_t seed_ = 0;
     CodeLinkFunction link_ = nullptr;

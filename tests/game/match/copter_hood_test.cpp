@@ -12,6 +12,8 @@ constexpr double kZoneLeft = 1700, kZoneRight = 2300, kZoneTop = 1800, kZoneBott
 // Over the hood's steps (x 1392 to 1776, y 1464 to 1626) and under them.
 constexpr double kOverHood = 1300, kAcrossHood = 1600, kUnderHood = 1700;
 constexpr double kNear = 8;
+// The placer's grid.
+constexpr double kCell = 24;
 // A few seconds of flight; straight there takes under four.
 constexpr int kFewSeconds = 6 * 60;
 
@@ -114,6 +116,18 @@ protected:
         ASSERT_EQ(game.Get(hud, v::partchosen), Value(1)) << "player " << slot << "'s part in hand";
     }
 
+    // One-frame presses of a direction, each let go for a frame: how a player taps at a low frame
+    // rate, where a quarter of a second is one frame.
+    void Taps(int slot, int sy, int count) {
+        for (int k = 0; k < count; ++k) {
+            Steer(slot, 0, sy);
+            game.Step(1);
+            Steer(slot, 0, 0);
+            game.Step(1);
+        }
+        game.Step(4);
+    }
+
     int pad = -1;
 };
 
@@ -147,6 +161,82 @@ TEST_F(CopterOverTheHood, TheHelicoptersFlyOverAndUnderTheFirstCoursesHoodIntoTh
     for (int slot = 0; slot < 2; ++slot)
         EXPECT_GE(second[slot].frames, 0) << "helicopter " << slot << " with a part in hand came to rest at "
                                           << second[slot].x << ", " << second[slot].y;
+    EXPECT_EQ(game.Get(o::obj_control, v::build), Value(1)) << "all of it in the build round";
+}
+
+// With a platform in hand, a tap steps the placer one cell: however quickly the taps come, each
+// ends with the helicopter over the middle of the next cell from where that tap began, even one
+// that begins while the helicopter still glides from the tap before. A run of taps takes the
+// keyboard's helicopter down from over the hood through its steps and the lintel's row, and the
+// pad's up from under them, a cell a tap, then each back the way it came.
+TEST_F(CopterOverTheHood, EveryQuickTapStepsTheHeldPartOneCellThroughTheHood) {
+    WalkToTheFirstBuildRound();
+    if (HasFatalFailure()) return;
+    PartInHand(0);
+    PartInHand(1);
+    if (HasFatalFailure()) return;
+    // Long presses leave both where they are let go, off the middle of a cell.
+    Flight start[2] = {{{{kAcrossHood, kOverHood}}}, {{{1500, kUnderHood}}}};
+    Fly(start, kFewSeconds);
+    constexpr int kTaps = 12;
+    const struct {
+        int slot, sy;
+    } runs[] = {{0, 1}, {1, -1}, {0, -1}, {1, 1}};
+    for (const auto& run : runs) {
+        Flight before, after;
+        Where(run.slot, before);
+        Taps(run.slot, run.sy, kTaps);
+        Where(run.slot, after);
+        const double cell = std::floor(before.y / kCell) + run.sy * kTaps;
+        EXPECT_NEAR(after.y, cell * kCell + kCell / 2, 0.01)
+            << "helicopter " << run.slot << " tapped " << (run.sy > 0 ? "down" : "up") << " " << kTaps
+            << " times from " << before.y;
+        EXPECT_NEAR(after.x, before.x, 0.01) << "helicopter " << run.slot;
+    }
+    EXPECT_EQ(game.Get(o::obj_control, v::build), Value(1)) << "all of it in the build round";
+}
+
+// On a loaded machine drawing four frames a second, a press held for a second is four steps, as
+// long as a tap of a tenth of a second is at full speed: it flies on and stays where it is let go,
+// and does not glide back to the cell after the one it began in. Held presses take the keyboard's
+// helicopter down from over the hood through its steps and the pad's up from under them; a
+// one-step tap there still steps the held part a cell.
+TEST_F(CopterOverTheHood, OnASlowMachineAHeldPressFliesOnThroughTheHoodAndATapStillStepsACell) {
+    WalkToTheFirstBuildRound();
+    if (HasFatalFailure()) return;
+    PartInHand(0);
+    PartInHand(1);
+    if (HasFatalFailure()) return;
+    Flight start[2] = {{{{kAcrossHood, kOverHood}}}, {{{1500, kUnderHood}}}};
+    Fly(start, kFewSeconds);
+    game.ClockFrameRate(4);
+    constexpr int kSecondsHeld = 8, kStepsHeld = 4;
+    constexpr double kHoodTop = 1464, kHoodBottom = 1626;
+    for (const int slot : {0, 1}) {
+        const int sy = slot == 0 ? 1 : -1;
+        for (int k = 0; k < kSecondsHeld; ++k) {
+            Flight before, letGo, rest;
+            Where(slot, before);
+            Steer(slot, 0, sy);
+            game.Step(kStepsHeld);
+            Steer(slot, 0, 0);
+            Where(slot, letGo);
+            game.Step(kStepsHeld);
+            Where(slot, rest);
+            EXPECT_GT((letGo.y - before.y) * sy, kStepsHeld * 11) << "helicopter " << slot << " from " << before.y;
+            EXPECT_EQ(rest.y, letGo.y) << "helicopter " << slot << " held for a second from " << before.y;
+        }
+        Flight through;
+        Where(slot, through);
+        if (slot == 0) EXPECT_GT(through.y, kHoodBottom) << "the keyboard's helicopter under the hood";
+        else EXPECT_LT(through.y, kHoodTop) << "the pad's helicopter over the hood";
+        Taps(slot, sy, 1);
+        Flight tapped;
+        Where(slot, tapped);
+        EXPECT_NEAR(tapped.y, (std::floor(through.y / kCell) + sy) * kCell + kCell / 2, 0.01)
+            << "helicopter " << slot << " tapped from " << through.y;
+    }
+    game.ClockFrameRate(0);
     EXPECT_EQ(game.Get(o::obj_control, v::build), Value(1)) << "all of it in the build round";
 }
 
