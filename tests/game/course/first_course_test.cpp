@@ -121,13 +121,13 @@ TEST_F(FirstCourse, ACarDrivenRightDropsIntoTheGulfAndABridgeTakesItToTheFinish)
 // 0, 1 (the hull most models share) and 8 across, the drive key held, from where a lone player
 // starts every race after the first: the first arrival's place over the first checkpoint. The flat
 // mark is covered as well by the ice platform (as long, its top as high), by the 6 x 6 block or the
-// 6 x 6 ramp turned over with its top on the mark, or by shorter platforms end to end across the
-// whole of it: two 3 x 1 or three 2 x 1, which later build rounds bring one by one. The 3 x 2 ramp
-// turned to climb on the flat mark's far half, its crest at the mark's far end, and the 6 x 4 ramp
-// turned to climb with its crest on the sloped mark's crest, throw every model across. A part three
-// units wide on the flat mark's near half (a 3 x 1 platform, a 3 x 1 ramp turned to climb, a 3 x 2
-// or 3 x 3 ramp turned over) alone takes models 0 and 1 across (model 8, flying flatter, comes down
-// past it).
+// 6 x 4 or 6 x 6 ramp turned over with its top on the mark, or by shorter platforms end to end
+// across the whole of it: two 3 x 1 or three 2 x 1, which later build rounds bring one by one. The
+// 3 x 2 ramp turned to climb on the flat mark's far half, its crest at the mark's far end, throws
+// every model across. A part three units wide on the flat mark's near half (a 3 x 1 platform, a
+// 3 x 1 ramp turned to climb, a 3 x 2 or 3 x 3 ramp or the pie slice turned over) alone takes
+// models 0 and 1 across (model 8, flying flatter, comes down past it); the curved ramp turned over,
+// seven units wide, centred on the flat mark, models 1 and 8.
 TEST_F(FirstCourse, PartsLaidOverTheCoursesMarksTakeEachCarAcross) {
     struct Piece {
         ObjectId object;
@@ -151,17 +151,19 @@ TEST_F(FirstCourse, PartsLaidOverTheCoursesMarksTakeEachCarAcross) {
           {"ice platform", {{o::obj_platform_ice}}},
           {"platform 6 x 6, its top on the mark", {{o::obj_platform_6x6, 0, 120}}},
           {"ramp 6 x 6 turned over, its top on the mark", {{o::obj_ramp_6x6, 0, 120, 180}}},
+          {"ramp 6 x 4 turned over, its top on the mark", {{o::obj_ramp_6x4, 0, 72, 180}}},
           {"two platforms 3 x 1", {{o::obj_platform_3x1, -72}, {o::obj_platform_3x1, 72}}},
           {"three platforms 2 x 1", {{o::obj_platform_2x1, -96}, {o::obj_platform_2x1}, {o::obj_platform_2x1, 96}}},
           {"ramp 3 x 2 turned to climb on the mark's far half", {{o::obj_ramp_3x2_flip, 72, 24}}},
           {"platform 3 x 1 on the mark's near half", {{o::obj_platform_3x1, -72}}, {0, 1}},
           {"ramp 3 x 1 turned to climb on the mark's near half", {{o::obj_ramp_3x1_flip, -72}}, {0, 1}},
           {"ramp 3 x 2 turned over on the mark's near half", {{o::obj_ramp_3x2, -72, 24, 180}}, {0, 1}},
-          {"ramp 3 x 3 turned over on the mark's near half", {{o::obj_ramp_3x3, -72, 48, 180}}, {0, 1}}}},
+          {"ramp 3 x 3 turned over on the mark's near half", {{o::obj_ramp_3x3, -72, 48, 180}}, {0, 1}},
+          {"pie slice turned over on the mark's near half", {{o::obj_pieslice, -72, 48, 180}}, {0, 1}},
+          {"curved ramp turned over, centred on the mark", {{o::obj_bowl_7x7, 0, 144, 180}}, {1, 8}}}},
         {256,
          -1,
-         {{"ramp 6 x 2 turned to climb", {{o::obj_ramp_6x2_flip}}},
-          {"ramp 6 x 4 turned to climb, its crest on the mark's", {{o::obj_ramp_6x4_flip, 0, 48}}}}},
+         {{"ramp 6 x 2 turned to climb", {{o::obj_ramp_6x2_flip}}}}},
     };
     EnterCourse();
     const Value layer = b::layer_get_id("course_marks");
