@@ -114,10 +114,10 @@ TEST_F(FirstCourse, ACarDrivenRightDropsIntoTheGulfAndABridgeTakesItToTheFinish)
     }
 }
 
-// The course shows where a build round's part goes: the placer's ghosts of the 6 x 1 platform and
-// of the 6 x 2 ramp turned to climb (mirrored, its high end towards the far side), faint, on a layer
-// of their own behind the parts (no display option hides it), each at a place of the placer's
-// 24-pixel grid in the gulf. Laid over its mark as the placer lays it, each part takes car models
+// The course shows where a build round's part goes: the placer's ghosts of the 6 x 1 platform, of
+// the 6 x 2 ramp turned to climb (mirrored, its high end towards the far side) and of the 2 x 1
+// platform, faint, on a layer of their own behind the parts (no display option hides it), each at a
+// place of the placer's 24-pixel grid in the gulf. Laid over its mark as the placer lays it, each part takes car models
 // 0, 1 (the hull most models share) and 8 across, the drive key held, from where a lone player
 // starts every race after the first: the first arrival's place over the first checkpoint. The flat
 // mark is covered as well by the ice platform (as long, its top as high), by the 6 x 6 block or the
@@ -127,7 +127,9 @@ TEST_F(FirstCourse, ACarDrivenRightDropsIntoTheGulfAndABridgeTakesItToTheFinish)
 // every model across. A part three units wide on the flat mark's near half (a 3 x 1 platform, a
 // 3 x 1 ramp turned to climb, a 3 x 2 or 3 x 3 ramp or the pie slice turned over) alone takes
 // models 0 and 1 across (model 8, flying flatter, comes down past it); the curved ramp turned over,
-// seven units wide, centred on the flat mark, models 1 and 8.
+// seven units wide, centred on the flat mark, models 1 and 8. The short mark, under the sloped
+// one's lower half, takes models 0 and 1 across on a 2 x 1, or on the hatch flipped and centred over
+// the mark's near half, where its base, a block of one unit, carries the car.
 TEST_F(FirstCourse, PartsLaidOverTheCoursesMarksTakeEachCarAcross) {
     struct Piece {
         ObjectId object;
@@ -164,6 +166,10 @@ TEST_F(FirstCourse, PartsLaidOverTheCoursesMarksTakeEachCarAcross) {
         {256,
          -1,
          {{"ramp 6 x 2 turned to climb", {{o::obj_ramp_6x2_flip}}}}},
+        {238,
+         1,
+         {{"platform 2 x 1", {{o::obj_platform_2x1}}, {0, 1}},
+          {"hatch flipped, centred on the mark's near half", {{o::obj_hedge_up_place, -24}}, {0, 1}}}},
     };
     EnterCourse();
     const Value layer = b::layer_get_id("course_marks");
