@@ -95,6 +95,9 @@ std::vector<Form> Forms() {
         {"ramp 6 x 6 turned over", o::obj_ramp_6x6, 144, 180, false},
         {"bowl turned over", o::obj_bowl_7x7, 168, 180, false},
         {"pie slice turned over", o::obj_pieslice, 72, 180, false},
+        // Turned over as they come out of the crate, not flipped first.
+        {"ramp 3 x 2 unflipped, turned over", o::obj_ramp_3x2, 48, 180, false},
+        {"ramp 6 x 4 unflipped, turned over", o::obj_ramp_6x4, 96, 180, false},
         // Turned to fall: the tests find these take no car across.
         {"ramp 3 x 1 turned to fall", o::obj_ramp_3x1, 24, 0, false},
         {"ramp 6 x 2 turned to fall", o::obj_ramp_6x2, 48, 0, false},
