@@ -13,6 +13,11 @@
 //             widest run of places along one height where every drive crosses (the press in the
 //             frame the front wheels strike may fail: the row then names no strike), as the tests'
 //             Band rows are written, with the window's frames that cross at all its places.
+//   --grid    each part in each turn the tests lay it (not leaned), laid at every place of the
+//             placer's grid (or of --xs A:B and --tops A:B, its centre's x and its top), under car
+//             models 0, 1 and 8 from each of the eight places a race starts a car at, the drive key
+//             held: a row a place, its 24 drives as 1 (across) or 0, by start (c1 to c4, f1 to f4)
+//             and within a start by model (0, 1, 8), and how many crossed.
 //   --gulf    every way of driving at the gulf with no part laid (GulfWay::All), for each car model
 //             from rest on the level's start and from the first checkpoint: the furthest reach and
 //             the three ways that come furthest, as rows of the test's kFurthest table, and any
@@ -46,8 +51,9 @@ namespace course_test {
 namespace {
 
 struct Options {
-    bool bands = false, gulf = false;
+    bool bands = false, gulf = false, grid = false;
     int model = -1;
+    double xFrom = 1656, xTo = 2424, topFrom = kFloorTop + 48, topTo = kFloorTop + 7 * 48;
     std::string start, part;
     int shard = 0, shards = 1;
 } options;
@@ -88,6 +94,10 @@ std::vector<Form> Forms() {
         {"ramp 3 x 3 turned over", o::obj_ramp_3x3, 72, 180, false},
         {"ramp 6 x 6 turned over", o::obj_ramp_6x6, 144, 180, false},
         {"bowl turned over", o::obj_bowl_7x7, 168, 180, false},
+        {"pie slice turned over", o::obj_pieslice, 72, 180, false},
+        // Turned over as they come out of the crate, not flipped first.
+        {"ramp 3 x 2 unflipped, turned over", o::obj_ramp_3x2, 48, 180, false},
+        {"ramp 6 x 4 unflipped, turned over", o::obj_ramp_6x4, 96, 180, false},
         // Turned to fall: the tests find these take no car across.
         {"ramp 3 x 1 turned to fall", o::obj_ramp_3x1, 24, 0, false},
         {"ramp 6 x 2 turned to fall", o::obj_ramp_6x2, 48, 0, false},
@@ -220,6 +230,27 @@ protected:
         Print(job, std::string(head) + (bestLength >= 2 ? "\n" + best : " no band"));
     }
 
+    void SearchGrid(int job, const Form& form, double x, double top) {
+        const Band band{form.name, form.object, form.halfHeight, top, {}, true, {0}, true, 0, form.turn};
+        std::string bits;
+        int across = 0;
+        for (bool checkpoint : {true, false})
+            for (int arrival = 0; arrival < 4; ++arrival)
+                for (int model : {0, 1, 8}) {
+                    Band from = band;
+                    from.fromCheckpoint = checkpoint, from.arrival = arrival;
+                    int down = -1;
+                    const bool crossed = DriveHeld(from, model, x, &down).Across();
+                    bits += crossed ? '1' : '0';
+                    across += crossed;
+                }
+        char row[256];
+        snprintf(row, sizeof row, "%s\ttop %g x %g\t%s %s %s %s %s %s %s %s\t%d", form.name, top, x, bits.substr(0, 3).c_str(),
+                 bits.substr(3, 3).c_str(), bits.substr(6, 3).c_str(), bits.substr(9, 3).c_str(), bits.substr(12, 3).c_str(),
+                 bits.substr(15, 3).c_str(), bits.substr(18, 3).c_str(), bits.substr(21, 3).c_str(), across);
+        Print(job, row);
+    }
+
     void SearchGulf(int job, int model, bool checkpoint) {
         fromCheckpoint = checkpoint;
         throughFunnel = false;
@@ -260,6 +291,16 @@ TEST_F(CourseSearch, Run) {
                 SearchGulf(job - 1, model, checkpoint);
                 if (HasFatalFailure()) return;
             }
+    if (options.grid)
+        for (const Form& form : Forms()) {
+            if (form.leaned || (!options.part.empty() && options.part != form.name)) continue;
+            for (double top = options.topFrom; top <= options.topTo; top += 24)
+                for (double x = options.xFrom; x <= options.xTo; x += 24) {
+                    if (!mine()) continue;
+                    SearchGrid(job - 1, form, x, top);
+                    if (HasFatalFailure()) return;
+                }
+        }
     if (!options.bands) return;
     std::vector<Start> starts{{true, 0}};
     for (int arrival = 0; arrival < 4; ++arrival) starts.push_back({false, arrival});
@@ -340,6 +381,17 @@ int main(int argc, char** argv) {
         };
         if (arg == "--bands") options.bands = true;
         else if (arg == "--gulf") options.gulf = true;
+        else if (arg == "--grid") options.grid = true;
+        else if (arg == "--xs" || arg == "--tops") {
+            const std::string s = value();
+            double from = 0, to = 0;
+            if (sscanf(s.c_str(), "%lf:%lf", &from, &to) != 2 || from > to) {
+                fprintf(stderr, "course_search: %s wants A:B\n", arg.c_str());
+                return 2;
+            }
+            (arg == "--xs" ? options.xFrom : options.topFrom) = from;
+            (arg == "--xs" ? options.xTo : options.topTo) = to;
+        }
         else if (arg == "--model") options.model = atoi(value().c_str());
         else if (arg == "--start") options.start = value();
         else if (arg == "--part") options.part = value();
@@ -353,8 +405,8 @@ int main(int argc, char** argv) {
             }
         } else rest.push_back(argv[a]);
     }
-    if (!options.bands && !options.gulf) {
-        fprintf(stderr, "usage: %s --bands|--gulf [--model M] [--start c1..c4|f1..f4] [--part NAME] [--jobs N]\n", argv[0]);
+    if (!options.bands && !options.gulf && !options.grid) {
+        fprintf(stderr, "usage: %s --bands|--gulf|--grid [--xs A:B] [--tops A:B] [--model M] [--start c1..c4|f1..f4] [--part NAME] [--jobs N]\n", argv[0]);
         return 2;
     }
     if (jobs > 1 && options.shards == 1) return course_test::RunShards(argc, argv, jobs) ? 0 : 1;

@@ -114,20 +114,27 @@ TEST_F(FirstCourse, ACarDrivenRightDropsIntoTheGulfAndABridgeTakesItToTheFinish)
     }
 }
 
-// The course shows where a build round's part goes: the placer's ghosts of the 6 x 1 platform and
-// of the 6 x 2 ramp turned to climb (mirrored, its high end towards the far side), faint, on a layer
-// of their own behind the parts (no display option hides it), each at a place of the placer's
-// 24-pixel grid in the gulf. Laid over its mark as the placer lays it, each part takes car models
+// The course shows where a build round's part goes: the placer's ghosts of the 6 x 1 platform, of
+// the 6 x 2 ramp turned to climb (mirrored, its high end towards the far side) and of the 2 x 1
+// platform, faint, on a layer of their own behind the parts (no display option hides it), each at a
+// place of the placer's 24-pixel grid in the gulf. Laid over its mark as the placer lays it, each part takes car models
 // 0, 1 (the hull most models share) and 8 across, the drive key held, from where a lone player
 // starts every race after the first: the first arrival's place over the first checkpoint. The flat
-// mark is covered as well by the ice platform (as long, its top as high), by the 6 x 6 block with
-// its top on the mark, or by shorter platforms end to end across the whole of it: two 3 x 1 or three
-// 2 x 1, which later build rounds bring one by one. A 3 x 1 on the mark's near half alone takes
-// models 0 and 1 across (model 8, flying flatter, comes down past it).
+// mark is covered as well by the ice platform (as long, its top as high), by the 6 x 6 block or the
+// 6 x 4 or 6 x 6 ramp turned over with its top on the mark, or by shorter platforms end to end
+// across the whole of it: two 3 x 1 or three 2 x 1, which later build rounds bring one by one. The
+// 3 x 2 ramp turned to climb on the flat mark's far half, its crest at the mark's far end, throws
+// every model across. A part three units wide on the flat mark's near half (a 3 x 1 platform, a
+// 3 x 1 ramp turned to climb, a 3 x 2 or 3 x 3 ramp or the pie slice turned over) alone takes
+// models 0 and 1 across (model 8, flying flatter, comes down past it); the curved ramp turned over,
+// seven units wide, centred on the flat mark, models 1 and 8. The short mark, under the sloped
+// one's lower half, takes models 0 and 1 across on a 2 x 1, or on the hatch flipped and centred over
+// the mark's near half, where its base, a block of one unit, carries the car.
 TEST_F(FirstCourse, PartsLaidOverTheCoursesMarksTakeEachCarAcross) {
     struct Piece {
         ObjectId object;
         double dx = 0, dy = 0;  // from the mark's place to the piece's
+        int turn = 0;           // by the placer's rotate key, 90 degrees a press
     };
     struct Laying {
         const char* name;
@@ -145,10 +152,24 @@ TEST_F(FirstCourse, PartsLaidOverTheCoursesMarksTakeEachCarAcross) {
          {{"platform 6 x 1", {{o::obj_platform_6x1}}},
           {"ice platform", {{o::obj_platform_ice}}},
           {"platform 6 x 6, its top on the mark", {{o::obj_platform_6x6, 0, 120}}},
+          {"ramp 6 x 6 turned over, its top on the mark", {{o::obj_ramp_6x6, 0, 120, 180}}},
+          {"ramp 6 x 4 turned over, its top on the mark", {{o::obj_ramp_6x4, 0, 72, 180}}},
           {"two platforms 3 x 1", {{o::obj_platform_3x1, -72}, {o::obj_platform_3x1, 72}}},
           {"three platforms 2 x 1", {{o::obj_platform_2x1, -96}, {o::obj_platform_2x1}, {o::obj_platform_2x1, 96}}},
-          {"platform 3 x 1 on the mark's near half", {{o::obj_platform_3x1, -72}}, {0, 1}}}},
-        {256, -1, {{"ramp 6 x 2 turned to climb", {{o::obj_ramp_6x2_flip}}}}},
+          {"ramp 3 x 2 turned to climb on the mark's far half", {{o::obj_ramp_3x2_flip, 72, 24}}},
+          {"platform 3 x 1 on the mark's near half", {{o::obj_platform_3x1, -72}}, {0, 1}},
+          {"ramp 3 x 1 turned to climb on the mark's near half", {{o::obj_ramp_3x1_flip, -72}}, {0, 1}},
+          {"ramp 3 x 2 turned over on the mark's near half", {{o::obj_ramp_3x2, -72, 24, 180}}, {0, 1}},
+          {"ramp 3 x 3 turned over on the mark's near half", {{o::obj_ramp_3x3, -72, 48, 180}}, {0, 1}},
+          {"pie slice turned over on the mark's near half", {{o::obj_pieslice, -72, 48, 180}}, {0, 1}},
+          {"curved ramp turned over, centred on the mark", {{o::obj_bowl_7x7, 0, 144, 180}}, {1, 8}}}},
+        {256,
+         -1,
+         {{"ramp 6 x 2 turned to climb", {{o::obj_ramp_6x2_flip}}}}},
+        {238,
+         1,
+         {{"platform 2 x 1", {{o::obj_platform_2x1}}, {0, 1}},
+          {"hatch flipped, centred on the mark's near half", {{o::obj_hedge_up_place, -24}}, {0, 1}}}},
     };
     EnterCourse();
     const Value layer = b::layer_get_id("course_marks");
@@ -179,8 +200,10 @@ TEST_F(FirstCourse, PartsLaidOverTheCoursesMarksTakeEachCarAcross) {
             for (int model : laying.models) {
                 SCOPED_TRACE(std::string(laying.name) + ", car model " + std::to_string(model));
                 Drive run = DriveCourse(model, [](int, const Value&) { return Held(); }, 30 * 30, [&] {
-                    for (const Piece& piece : laying.pieces)
-                        b::instance_create_layer(x + piece.dx, y + piece.dy, "instances", piece.object);
+                    for (const Piece& piece : laying.pieces) {
+                        Value part = b::instance_create_layer(x + piece.dx, y + piece.dy, "instances", piece.object);
+                        if (piece.turn != 0) at(part)[v::phy_rotation] = -piece.turn, at(part)[v::rot] = piece.turn;
+                    }
                 });
                 if (HasFatalFailure()) return;
                 EXPECT_TRUE(run.finished) << "the car ends at x " << run.x << ", y " << run.y;
