@@ -253,7 +253,15 @@ void MatchFrames(benchmark::State& state, const std::function<void()>& scene, co
     }
     game.KeyDown(kKeyD);
     for (int pad : pads) game.PadAxis(pad, 0, kStickRight);
+    // The warm-up drives one whole stretch of the timed frames, from a put-back to the next, so
+    // that what a car meets only once a game (the first air-time pop-up's text made resident, some
+    // 12,000 pages) falls outside the timing.
     game.Step(kWarmUp);
+    {
+        Frame frame("bench", nullptr, nullptr);
+        PutBack();
+    }
+    game.Step(putBack);
     // A frame of cars that do not drive measures nothing: every car must have left its start.
     {
         Frame frame("bench", nullptr, nullptr);
