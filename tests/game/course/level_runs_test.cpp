@@ -102,7 +102,7 @@ const Course kCourses[] = {
     // air straightens a car that tips backwards.
     {"rm_broccoli", 13, 2, {{0, 700}, {1, 1e9, 900}, {0, 1e9, 0, 50}, {1, 1700}, {-1}}, 17.83, {167, 312}},
     {"rm_goinghome", 14, 2, {{0, 1100}, {1, 1e9, 2000}, {0, 1e9, 0, 45}, {1, 1700}, {-1}}, 22.57, {202, 313}},
-    {"rm_hotday", 15, 2, {{0, 1196}, {1, 1e9, 3300}, {0, 1e9, 0, 30}, {-1, 1e9, 250}, {1}}, 18.5, {221, 455}},
+    {"rm_hotday", 15, 2, {{0, 1196}, {1, 1e9, 3300}, {0, 1e9, 0, 30}, {-1, 1e9, 250}, {1}}, 18, {231, 401}},
     {"rm_beast", 17, 2, {{0, 1560}, {1, 1e9, 3500}, {-1, 1300}, {0, 1850}, {0, 1e9, 0, 20}, {-1, 1e9, 300}, {1}},
      18.57, {218, 373}},
     {"rm_downhill", 19, 3, {{0, 620}, {1, 1e9, 3500}, {-1, 1100}, {1, 1e9, 0, 20}, {-1, 1900}, {1}},
@@ -378,8 +378,9 @@ TEST_P(LevelRun, ARecordedRunPlayedBackDrivesThroughEveryCheckpointToTheSameFini
 // few frames after the place it waits for (the time a person takes to see it), the drive key held
 // through each drop, in more than the default car: every drive reaches the finish through every
 // checkpoint. Each row is a drive that once ended with the car on its nose or its roof in a corner
-// under a drop, wedged nose down in the slot between a shelf's end and the wall, or in the harbour's
-// water.
+// under a drop or against the wall it meets, wedged nose down in the slot between a shelf's end and
+// the wall, in the harbour's water, or in the hot day's canyon, which a car driven off the plateau
+// a moment late fell short into.
 class PersonsDrive : public LevelStart {};
 
 TEST_F(PersonsDrive, TheLevelsLegsReactedToLateFinishInSeveralCars) {
@@ -394,7 +395,8 @@ TEST_F(PersonsDrive, TheLevelsLegsReactedToLateFinishInSeveralCars) {
         {"rm_winterwonderland", 1, 14}, {"rm_winterwonderland", 8, 12}, {"rm_winterwonderland", 8, 16},
         {"rm_breeze1", 0, 16}, {"rm_breeze1", 1, 10}, {"rm_breeze1", 2, 2}, {"rm_breeze1", 4, 16},
         {"rm_breeze1", 6, 18}, {"rm_harbour", 0, 0}, {"rm_harbour", 1, 4}, {"rm_harbour", 2, 12},
-        {"rm_harbour", 3, 20}, {"rm_harbour", 7, 2},
+        {"rm_harbour", 3, 20}, {"rm_harbour", 7, 2}, {"rm_hotday", 0, 6}, {"rm_hotday", 1, 2},
+        {"rm_hotday", 3, 10}, {"rm_hotday", 6, 14}, {"rm_hotday", 8, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.course) + " car " + std::to_string(c.model) + " late " + std::to_string(c.late));
