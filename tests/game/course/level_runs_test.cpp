@@ -100,7 +100,7 @@ const Course kCourses[] = {
      41.03, {410, 833, 1100}},
     // Where a jump would fly past a checkpoint the car coasts onto it; falling, right held in the
     // air straightens a car that tips backwards.
-    {"rm_broccoli", 13, 2, {{0, 700}, {1, 1e9, 900}, {0, 1e9, 0, 50}, {1, 1700}, {-1}}, 17.83, {167, 312}},
+    {"rm_broccoli", 13, 2, {{0, 700}, {1, 1e9, 900}, {0, 1e9, 0, 50}, {1, 1700}, {-1}}, 18.07, {167, 312}},
     {"rm_goinghome", 14, 2, {{0, 1100}, {1, 1e9, 2000}, {0, 1e9, 0, 45}, {1, 1700}, {-1}}, 22.57, {202, 313}},
     {"rm_hotday", 15, 2, {{0, 1196}, {1, 1e9, 3300}, {0, 1e9, 0, 30}, {-1, 1e9, 250}, {1}}, 18, {231, 401}},
     {"rm_beast", 17, 2, {{0, 1560}, {1, 1e9, 3500}, {-1, 1300}, {0, 1850}, {0, 1e9, 0, 20}, {-1, 1e9, 300}, {1}},
@@ -379,8 +379,8 @@ TEST_P(LevelRun, ARecordedRunPlayedBackDrivesThroughEveryCheckpointToTheSameFini
 // through each drop, in more than the default car: every drive reaches the finish through every
 // checkpoint. Each row is a drive that once ended with the car on its nose or its roof in a corner
 // under a drop or against the wall it meets, wedged nose down in the slot between a shelf's end and
-// the wall, in the harbour's water, or in the hot day's canyon, which a car driven off the plateau
-// a moment late fell short into.
+// the wall, in the harbour's water, in the hot day's canyon, which a car driven off the plateau a
+// moment late fell short into, or out of the broccoli's room through the slot at its ground's end.
 class PersonsDrive : public LevelStart {};
 
 TEST_F(PersonsDrive, TheLevelsLegsReactedToLateFinishInSeveralCars) {
@@ -396,7 +396,8 @@ TEST_F(PersonsDrive, TheLevelsLegsReactedToLateFinishInSeveralCars) {
         {"rm_breeze1", 0, 16}, {"rm_breeze1", 1, 10}, {"rm_breeze1", 2, 2}, {"rm_breeze1", 4, 16},
         {"rm_breeze1", 6, 18}, {"rm_harbour", 0, 0}, {"rm_harbour", 1, 4}, {"rm_harbour", 2, 12},
         {"rm_harbour", 3, 20}, {"rm_harbour", 7, 2}, {"rm_hotday", 0, 6}, {"rm_hotday", 1, 2},
-        {"rm_hotday", 3, 10}, {"rm_hotday", 6, 14}, {"rm_hotday", 8, 2},
+        {"rm_hotday", 3, 10}, {"rm_hotday", 6, 14}, {"rm_hotday", 8, 2}, {"rm_broccoli", 1, 2},
+        {"rm_broccoli", 2, 6}, {"rm_broccoli", 3, 8}, {"rm_broccoli", 5, 12}, {"rm_broccoli", 7, 20},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.course) + " car " + std::to_string(c.model) + " late " + std::to_string(c.late));
