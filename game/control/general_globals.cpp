@@ -155,7 +155,8 @@ TSL_SCRIPT(scr_init_general_globals) {
 
 // The level tables: groups, the built-in multiplayer levels, the campaign and tank rooms, the
 // party set-up rooms and the empty "My Levels" and "Downloads" tables. Run again after a language
-// change, it puts every value back to its start, the levels the tables held freed.
+// change, it puts every value back to its start, the levels the tables held freed; the language
+// change keeps the save's progress (the party levels open, the campaign level reached) itself.
 TSL_SCRIPT(scr_init_levels) {
     global[g::levelgroupname][0] = s::loc("menu_update", "Scrivlet Pellmar", "Scrivlet Pellmar");
     global[g::levelgroupname][1] = s::loc("levelgroups", "group2", "My Levels");

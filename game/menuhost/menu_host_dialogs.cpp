@@ -73,7 +73,14 @@ TSL_EVENT(obj_menu, Alarm, 3) {
     // The level tables come back in the new language with no saved level in them: the player's own
     // levels and the downloaded ones are listed again, at the places they had, or the editor's pages
     // would offer none until the party page lists them, and the mod screens none as installed.
+    // The progress the save gave stays as it was: left at the tables' start values, the party
+    // levels the campaign opened showed locked until the next start, and a game end after the
+    // single-player page had loaded the campaign wrote its first level over the level reached.
+    Value openPartyLevels = global[g::mp_level_locked];
+    Value campaignLevel = global[g::sp_room];
     s::scr_init_levels();
+    global[g::mp_level_locked] = openPartyLevels;
+    global[g::sp_room] = campaignLevel;
     s::scr_index_custom_levels();
     s::scr_index_downloaded_levels();
     self[v::lvlname] = global[g::mp_levelname][0];

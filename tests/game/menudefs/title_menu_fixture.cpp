@@ -39,6 +39,12 @@ void TitleMenu::Start(bool languageChosen, bool window, const std::string& optio
 
 void TitleMenu::StartWithOptionsIni(const std::string& optionsIni) { Start(true, false, optionsIni); }
 
+void TitleMenu::Restart() {
+    game.Finish();
+    ASSERT_TRUE(game.Start()) << game.Error();
+    StepToTheMenu();
+}
+
 void TitleMenu::StepToTheMenu() {
     for (int i = 0; i < 10 && !(game.Global(g::room) == Value(1) && Command_InstanceNumber(o::obj_menu.index) == 1);
          ++i)

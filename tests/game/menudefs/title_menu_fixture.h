@@ -36,6 +36,8 @@ protected:
     void Start(bool languageChosen, bool window = false, const std::string& optionsIni = "");
     // A later start from a copy of the game whose options.ini holds the text given.
     void StartWithOptionsIni(const std::string& optionsIni);
+    // The game ended and started again on the same save area, as a player's next session is.
+    void Restart();
     // The menu host and its variables.
     Value Host() const;
     Value Var(VarId var) const { return game.Get(Host(), var); }
