@@ -253,15 +253,7 @@ void MatchFrames(benchmark::State& state, const std::function<void()>& scene, co
     }
     game.KeyDown(kKeyD);
     for (int pad : pads) game.PadAxis(pad, 0, kStickRight);
-    // The warm-up drives one whole stretch of the timed frames, from a put-back to the next, so
-    // that what a car meets only once a game (the first air-time pop-up's text made resident, some
-    // 12,000 pages) falls outside the timing.
     game.Step(kWarmUp);
-    {
-        Frame frame("bench", nullptr, nullptr);
-        PutBack();
-    }
-    game.Step(putBack);
     // A frame of cars that do not drive measures nothing: every car must have left its start.
     {
         Frame frame("bench", nullptr, nullptr);
@@ -363,6 +355,7 @@ bool TimeWindowFrames(benchmark::State& state, GameHarness& game, const std::fun
     const bool statistics = WindowExtension("GL_ARB_pipeline_statistics_query");
     GLuint query = 0;
     if (statistics) glGenQueries(1, &query);
+    Bench_MakeTexturesResident();
     double cpu = 0, process = 0, wall = 0, invocations = 0;
     int frames = 0;
     int64_t ran = 0;
@@ -1232,6 +1225,7 @@ std::string LanPlay(benchmark::State& state, GameHarness& game, bool host, doubl
     }
     RecordingDevice* device = RecordingDevice_Get();
     if (device) device->SetRecording(true);
+    Bench_MakeTexturesResident();
     if (host) harness::PeerSendReport(game, "go");
     else if (!LanFramesUntil(game, [] {
                  LanPutBack(false, LanWhich::NearTheFinish);

@@ -10,6 +10,7 @@
 #include "bench_run.h"
 #include "game/build/shop_hud.h"
 #include "graphics/device_texture.h"
+#include "graphics/texture.h"
 #include "graphics/null/recording_device.h"
 #include "game_code.h"
 #include "harness/game_harness.h"
@@ -94,6 +95,18 @@ inline void Bench_PutCarBack(const tsl::Value& car, double x, double y) {
     at(car)[v::spd] = 0;
 }
 
+// Every texture page the game holds made resident on the device before the timed frames. A page is
+// uploaded the first time anything on it is drawn (a 1024 x 1024 page is 4 MB of pixels, a
+// thousand pages faulted in): once a game, not a frame's cost, but a benchmark whose timed frames
+// are the first to show a sprite made later in the room (a pop-up's, a prop's, a liquid's) would
+// count it as theirs.
+inline void Bench_MakeTexturesResident() {
+    for (int id = 0; id < g_TextureEntryCount; ++id) {
+        TextureEntry* entry = GR_Texture_EntryOf(id);
+        if (entry && entry->texture) GR_D3D_PrefetchTexture(entry->texture);
+    }
+}
+
 // Times one whole frame of `game` per iteration. Before each, untimed, `between(frames)` runs with
 // the number of frames timed so far (to clear the recording device, put cars back); `after()`
 // runs after the step, inside the timing (work that belongs to the frame). Sets the counters
@@ -108,6 +121,7 @@ inline void Bench_PutCarBack(const tsl::Value& car, double x, double y) {
 // then.
 template <class Between, class After>
 bool Bench_TimeFrames(benchmark::State& state, GameHarness& game, Between&& between, After&& after) {
+    Bench_MakeTexturesResident();
     double cpu = 0, wall = 0, raster = 0;
     int frames = 0;
     int64_t ran = 0;
