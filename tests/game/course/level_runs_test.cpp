@@ -89,10 +89,10 @@ const Course kCourses[] = {
      {{0, 1650}, {1, 1e9, 3400}, {0, 1e9, 0, 30}, {-1, 1e9, 1820}, {0, 1e9, 0, 30}, {1, 1e9, 3400}, {0, 1e9, 0, 30}, {-1}},
      23.5, {210, 353, 504}},
     // Over the mound to the far wall, backed over it to the left end, then rolled over it onto the
-    // finish.
-    {"rm_strawberry", 12, 2, {{0, 1650}, {1, 1e9, 3400}, {0, 1e9, 0, 30}, {-1, 1e9, 1000}, {0, 1e9, 0, 30}, {1, 1e9, 1450}, {0}},
+    // finish; a car the mound throws past the finish is backed onto it from beyond.
+    {"rm_strawberry", 12, 2, {{0, 1650}, {1, 1e9, 3400}, {0, 1e9, 0, 30}, {-1, 1e9, 1000}, {0, 1e9, 0, 30}, {1, 1e9, 1450}, {0, 1e9, 2950}, {-1, 1e9, 2700}, {0}},
      20.4, {194, 418}},
-    {"rm_harbour", 16, 2, {{1, 700, 3390}, {0, 700}, {-1, 1200}, {1, 1e9, 3450}, {0, 1700}, {-1}}, 30.6, {150, 510}},
+    {"rm_harbour", 16, 2, {{1, 700, 3390}, {0, 700}, {-1, 1200}, {1, 1e9, 3450}, {0, 1700}, {-1}}, 30.57, {150, 510}},
     {"rm_inferno", 18, 3, {{0, 1400}, {1, 1e9, 3500}, {-1, 1e9, 400}, {1, 1e9, 3500}, {-1}}, 24.3, {154, 195, 466}},
     // Down the four ice floors. The upper floors' ice lies on plain platforms and grows no icicles
     // over the floors below; only the bottom floor's hang free, and they fall out of the room.
@@ -104,7 +104,7 @@ const Course kCourses[] = {
     {"rm_goinghome", 14, 2, {{0, 1100}, {1, 1e9, 2000}, {0, 1e9, 0, 45}, {1, 1700}, {-1}}, 22.57, {202, 313}},
     {"rm_hotday", 15, 2, {{0, 1196}, {1, 1e9, 3300}, {0, 1e9, 0, 30}, {-1, 1e9, 250}, {1}}, 18, {231, 401}},
     {"rm_beast", 17, 2, {{0, 1560}, {1, 1e9, 3500}, {-1, 1300}, {0, 1850}, {0, 1e9, 0, 20}, {-1, 1e9, 300}, {1}},
-     18.57, {218, 373}},
+     18, {218, 373}},
     {"rm_downhill", 19, 3, {{0, 620}, {1, 1e9, 3500}, {-1, 1100}, {1, 1e9, 0, 20}, {-1, 1900}, {1}},
      27.83, {192, 491, 741}},
 };
@@ -379,8 +379,12 @@ TEST_P(LevelRun, ARecordedRunPlayedBackDrivesThroughEveryCheckpointToTheSameFini
 // through each drop, in more than the default car: every drive reaches the finish through every
 // checkpoint. Each row is a drive that once ended with the car on its nose or its roof in a corner
 // under a drop or against the wall it meets, wedged nose down in the slot between a shelf's end and
-// the wall, in the harbour's water, in the hot day's canyon, which a car driven off the plateau a
-// moment late fell short into, or out of the broccoli's room through the slot at its ground's end.
+// the wall, in the harbour's water (in its second gap, nose first against the far edge after the
+// first gap's kicker set the car rocking), in the hot day's canyon, which a car driven off the
+// plateau a moment late fell short into, out of the broccoli's room through the slot at its
+// ground's end, or on its roof in the beast's belly lane after the drop through the hole under its
+// back, its tail struck on the belly's flank; the strawberry's rows are drives that the mound threw
+// past the finish, to stand still beyond it.
 class PersonsDrive : public LevelStart {};
 
 TEST_F(PersonsDrive, TheLevelsLegsReactedToLateFinishInSeveralCars) {
@@ -398,6 +402,9 @@ TEST_F(PersonsDrive, TheLevelsLegsReactedToLateFinishInSeveralCars) {
         {"rm_harbour", 3, 20}, {"rm_harbour", 7, 2}, {"rm_hotday", 0, 6}, {"rm_hotday", 1, 2},
         {"rm_hotday", 3, 10}, {"rm_hotday", 6, 14}, {"rm_hotday", 8, 2}, {"rm_broccoli", 1, 2},
         {"rm_broccoli", 2, 6}, {"rm_broccoli", 3, 8}, {"rm_broccoli", 5, 12}, {"rm_broccoli", 7, 20},
+        {"rm_harbour", 0, 8}, {"rm_harbour", 2, 10}, {"rm_harbour", 4, 10}, {"rm_harbour", 6, 8},
+        {"rm_beast", 1, 4}, {"rm_beast", 2, 8}, {"rm_beast", 3, 6}, {"rm_beast", 5, 10}, {"rm_beast", 7, 12},
+        {"rm_strawberry", 0, 8}, {"rm_strawberry", 2, 14}, {"rm_strawberry", 5, 20},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.course) + " car " + std::to_string(c.model) + " late " + std::to_string(c.late));
