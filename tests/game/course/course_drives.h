@@ -431,11 +431,18 @@ protected:
         ASSERT_TRUE(Exists(car)) << "the race start makes the car";
         EXPECT_EQ(Var(car, v::x).Real(), Var(checkpoint, v::x).Real() + kArrivalPlace[arrival]);
         EXPECT_EQ(Var(car, v::y).Real(), Var(checkpoint, v::y).Real() - kCheckpointRise);
-        // Through the count-down, some three seconds: the drive key down from its first step.
+        // Through the count-down, some three seconds: the drive key down from its first step. The
+        // world stands still under it, the drive key or not.
         int frames = 0;
+        double heldX = 0, heldY = 0;
         for (; frames < 5 * 30 && !(global[g::pause] == Value(0) && global[g::racestart][0] == Value(0)); ++frames) {
             hold(driveLate == 0 ? Held() : Keys{});
             game.Step(1);
+            if (frames == 0) heldX = Var(car, v::x).Real(), heldY = Var(car, v::y).Real();
+            else if (global[g::racestart][0] == Value(1)) {
+                EXPECT_EQ(Var(car, v::x).Real(), heldX) << "the car held still at frame " << frames << " of the count-down";
+                EXPECT_EQ(Var(car, v::y).Real(), heldY) << "the car held still at frame " << frames << " of the count-down";
+            }
         }
         ASSERT_GT(frames, 2 * 30) << "a count-down";
         ASSERT_EQ(global[g::pause], Value(0)) << "\"GO!!\" within five seconds";
