@@ -23,6 +23,9 @@
 //             the three ways that come furthest, as rows of the test's kFurthest table, and any
 //             way that finishes (none should).
 //
+// --go drives the starts over the checkpoint as the race after a build round starts them (the
+// car let go at "GO!!", the drive key held through the count-down; with --late N the drive key
+// goes down N frames after "GO!!") rather than from a car put there that settles first.
 // Filters: --model M, --start S (c1 to c4: the checkpoint's arrivals; f1 to f4: the funnel's),
 // --part "NAME" (a row's name, e.g. "ramp 3 x 2"). --jobs N runs the search in N processes of this
 // program side by side (each takes every N-th of the search's jobs) and prints their rows in the
@@ -51,8 +54,8 @@ namespace course_test {
 namespace {
 
 struct Options {
-    bool bands = false, gulf = false, grid = false;
-    int model = -1;
+    bool bands = false, gulf = false, grid = false, go = false;
+    int model = -1, late = 0;
     double xFrom = 1656, xTo = 2424, topFrom = kFloorTop + 48, topTo = kFloorTop + 7 * 48;
     std::string start, part;
     int shard = 0, shards = 1;
@@ -282,6 +285,8 @@ protected:
 };
 
 TEST_F(CourseSearch, Run) {
+    raceStart = options.go;
+    driveLate = options.late;
     int job = 0;
     auto mine = [&] { return job++ % options.shards == options.shard; };
     if (options.gulf)
@@ -392,6 +397,8 @@ int main(int argc, char** argv) {
             (arg == "--xs" ? options.xFrom : options.topFrom) = from;
             (arg == "--xs" ? options.xTo : options.topTo) = to;
         }
+        else if (arg == "--go") options.go = true;
+        else if (arg == "--late") options.late = atoi(value().c_str()), options.go = true;
         else if (arg == "--model") options.model = atoi(value().c_str());
         else if (arg == "--start") options.start = value();
         else if (arg == "--part") options.part = value();
@@ -406,7 +413,7 @@ int main(int argc, char** argv) {
         } else rest.push_back(argv[a]);
     }
     if (!options.bands && !options.gulf && !options.grid) {
-        fprintf(stderr, "usage: %s --bands|--gulf|--grid [--xs A:B] [--tops A:B] [--model M] [--start c1..c4|f1..f4] [--part NAME] [--jobs N]\n", argv[0]);
+        fprintf(stderr, "usage: %s --bands|--gulf|--grid [--xs A:B] [--tops A:B] [--model M] [--start c1..c4|f1..f4] [--part NAME] [--go] [--late N] [--jobs N]\n", argv[0]);
         return 2;
     }
     if (jobs > 1 && options.shards == 1) return course_test::RunShards(argc, argv, jobs) ? 0 : 1;

@@ -278,6 +278,13 @@ protected:
     // funnel, and let go at "GO!!" to fall through the funnel, rather than from rest on the start.
     static constexpr double kFunnelRise = 560;
     bool throughFunnel = false;
+    // A drive from the first checkpoint begins, with `raceStart`, as the race after a build round
+    // begins it for a car lost past the checkpoint, rather than from a car put there that settles
+    // first: the race's start makes the car in the air over the checkpoint and holds the world
+    // still through its count-down, and "GO!!" lets it fall. The player's drive key goes down
+    // `driveLate` frames after "GO!!", or with 0 before it, held through the count-down.
+    bool raceStart = false;
+    int driveLate = 0;
 
     // Another room stands as the match's room, so that entering the course starts no match
     // around the car, and the set-up room's start sends the party somewhere plain.
@@ -332,8 +339,23 @@ protected:
         Value start = b::instance_find(o::obj_start1, 0);
         EXPECT_NE(start, Value(-4)) << "the start position makes the first start";
         global[g::playercartype][0] = model;
+        const int bound[] = {Key(g::kb_key_right), Key(g::kb_key_left), Key(g::kb_key_jump), Key(g::kb_key_carreverse),
+                             Key(g::kb_key_selfdestruct)};
+        bool down[5] = {};
+        auto hold = [&](const Keys& k) {
+            const bool want[] = {k.right, k.left, k.jump, k.reverse, k.destruct};
+            for (int i = 0; i < 5; ++i) {
+                if (want[i] && !down[i]) game.KeyDown(bound[i]);
+                if (!want[i] && down[i]) game.KeyUp(bound[i]);
+                down[i] = want[i];
+            }
+        };
         int settle = 16;  // a car put on the ground settles first
-        if (fromCheckpoint) {
+        const bool started = fromCheckpoint && raceStart;
+        if (started) {
+            StartTheRace(hold);
+            settle = 0;
+        } else if (fromCheckpoint) {
             // Where a race after the first starts a car that passed the first checkpoint before
             // it was lost: over the checkpoint, from rest.
             Value checkpoint = b::instance_find(o::obj_checkpoint_1, 0);
@@ -352,24 +374,17 @@ protected:
         } else {
             Join(0, Var(start, v::x).Real(), Var(start, v::y).Real());
         }
-        global[g::mycheckpoint][0] = fromCheckpoint ? 1 : 0;
-        global[g::finished][0] = 0;
-        game.Step(settle);
-        const int bound[] = {Key(g::kb_key_right), Key(g::kb_key_left), Key(g::kb_key_jump), Key(g::kb_key_carreverse),
-                             Key(g::kb_key_selfdestruct)};
-        bool down[5] = {};
-        auto hold = [&](const Keys& k) {
-            const bool want[] = {k.right, k.left, k.jump, k.reverse, k.destruct};
-            for (int i = 0; i < 5; ++i) {
-                if (want[i] && !down[i]) game.KeyDown(bound[i]);
-                if (!want[i] && down[i]) game.KeyUp(bound[i]);
-                down[i] = want[i];
-            }
-        };
+        if (!started) {
+            global[g::mycheckpoint][0] = fromCheckpoint ? 1 : 0;
+            global[g::finished][0] = 0;
+            game.Step(settle);
+        }
         // The car goes when it falls out of the room: what it was is read while it is there.
         auto car = [] { return Value(global[g::player][0]); };
         for (; run.frames < frames && Exists(car()); ++run.frames) {
-            hold(keys(run.frames, car()));
+            Keys k = keys(run.frames, car());
+            if (started && run.frames < driveLate) k.right = false;
+            hold(k);
             game.Step(1);
             double now = global[g::mycheckpoint][0].Peek().Real();
             if (now != run.checkpoints.back()) run.checkpoints.push_back(now);
@@ -383,7 +398,66 @@ protected:
             if (run.finished || run.fell) break;
         }
         hold(Keys{});
+        if (started) EndTheRace();
         return run;
+    }
+
+    // The race after a build round started by the game's own start of an all-together race, for a
+    // lone player lost past the first checkpoint who came to it `arrival`-th: where the lost race
+    // left him to start (over the checkpoint, spread by his place of arrival), the car made there,
+    // the count-down, and "GO!!". `hold` holds the player's keys; returns in the step after the
+    // one "GO!!" comes in, the car's first free one.
+    template <typename Hold>
+    void StartTheRace(Hold& hold) {
+        Value checkpoint = b::instance_find(o::obj_checkpoint_1, 0);
+        ASSERT_NE(checkpoint, Value(-4));
+        Value control = Control();
+        global[g::gamemode] = "alltogether";
+        global[g::current_gameround] = 1;
+        global[g::startinitialized] = 1;
+        global[g::playercount] = 1;
+        global[g::playerpad][0] = players_test::kKeyboard;
+        global[g::playeruid][0] = global[g::g_rpc_net_local_uid];
+        global[g::mycheckpoint][0] = 1;
+        global[g::finished][0] = 0;
+        global[g::cp_position][0] = arrival;
+        global[g::startx][0] = Var(checkpoint, v::x);
+        global[g::starty][0] = Var(checkpoint, v::y).Real() - kCheckpointRise;
+        TSL_WITH(control) {
+            s::scr_check_startpos();
+            s::__lf_scr_togethermode_start_raceround_1();
+        }
+        Value car = global[g::player][0];
+        ASSERT_TRUE(Exists(car)) << "the race start makes the car";
+        EXPECT_EQ(Var(car, v::x).Real(), Var(checkpoint, v::x).Real() + kArrivalPlace[arrival]);
+        EXPECT_EQ(Var(car, v::y).Real(), Var(checkpoint, v::y).Real() - kCheckpointRise);
+        // Through the count-down, some three seconds: the drive key down from its first step. The
+        // world stands still under it, the drive key or not.
+        int frames = 0;
+        double heldX = 0, heldY = 0;
+        for (; frames < 5 * 30 && !(global[g::pause] == Value(0) && global[g::racestart][0] == Value(0)); ++frames) {
+            hold(driveLate == 0 ? Held() : Keys{});
+            game.Step(1);
+            if (frames == 0) heldX = Var(car, v::x).Real(), heldY = Var(car, v::y).Real();
+            else if (global[g::racestart][0] == Value(1)) {
+                EXPECT_EQ(Var(car, v::x).Real(), heldX) << "the car held still at frame " << frames << " of the count-down";
+                EXPECT_EQ(Var(car, v::y).Real(), heldY) << "the car held still at frame " << frames << " of the count-down";
+            }
+        }
+        ASSERT_GT(frames, 2 * 30) << "a count-down";
+        ASSERT_EQ(global[g::pause], Value(0)) << "\"GO!!\" within five seconds";
+    }
+    // The race's hold on the controller let go, so that the drive after this one comes to the
+    // course as every drive does: no race running, no clock ticking, no "GO!!" shown.
+    static void EndTheRace() {
+        Value control = Control();
+        at(control)[v::race] = 0;
+        at(control)[v::drawgo] = 0;
+        at(control)[v::alarm][2] = -1;
+        at(control)[v::alarm][11] = -1;
+        global[g::timing] = 0;
+        global[g::pause] = 0;
+        global[g::racestart][0] = 0;
     }
 
     // Car `model` over the band's part laid at x, the drive key held: the drive, and the touchdown
