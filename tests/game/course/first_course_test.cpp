@@ -122,17 +122,17 @@ TEST_F(FirstCourse, ACarDrivenRightDropsIntoTheGulfAndABridgeTakesItToTheFinish)
 // starts him: the first arrival's place over the first checkpoint, the world held still through
 // the count-down, the drive key held through it and the car let go at "GO!!" (the wheels made
 // afresh then), rather than from a car put there that settles first. From that start the 6 x 2
-// ramp on the sloped mark takes car models 0, 1 (the hull most models share) and 8 across. On the
-// flat mark three 2 x 1 platforms end to end, the 3 x 2 ramp turned to climb on the mark's far
-// half (its crest at the mark's far end), or a part three units wide on its near half (a 3 x 1
-// platform, a 3 x 1 ramp turned to climb, a 3 x 2 or 3 x 3 ramp or the pie slice turned over)
-// take models 1 and 8 (model 0 comes down short of the far rim). The short mark, under the sloped
-// one's lower half, takes model 1 across on a 2 x 1, or on the hatch flipped and centred over the
-// mark's near half, where its base, a block of one unit, carries the car. A part over the whole
-// flat mark (the 6 x 1, the ice platform, the 6 x 6 block or the 6 x 4 or 6 x 6 ramp turned over
-// with its top on the mark, or two 3 x 1 end to end) takes model 8 alone from that start, and the
-// curved ramp turned over, seven units wide, centred on the flat mark, models 0 and 8: models 0
-// and 1 meet the far rim's face.
+// ramp on the sloped mark takes car models 0, 1 (the hull most models share) and 8 across, and so
+// does a part over the whole flat mark (the 6 x 1, the ice platform, the 6 x 6 block or the 6 x 4
+// or 6 x 6 ramp turned over with its top on the mark, two 3 x 1 or three 2 x 1 end to end) or the
+// 3 x 2 ramp turned to climb on the flat mark's far half (its crest at the mark's far end). A part
+// three units wide on the flat mark's near half (a 3 x 1 platform, a 3 x 1 ramp turned to climb, a
+// 3 x 2 or 3 x 3 ramp or the pie slice turned over) takes models 1 and 8 (model 0 comes down short
+// of the far rim), and the curved ramp turned over, seven units wide, centred on the flat mark,
+// models 0 and 8. The short mark, under the sloped one's lower half, takes model 1 across on a
+// 2 x 1, or on the hatch flipped and centred over the mark's near half, where its base, a block of
+// one unit, carries the car. (The flat mark stood a placer step further back, where a part over
+// the whole of it took model 8 alone from this start: models 0 and 1 met the far rim's face.)
 TEST_F(FirstCourse, PartsLaidOverTheCoursesMarksTakeEachCarAcross) {
     struct Piece {
         ObjectId object;
@@ -142,7 +142,7 @@ TEST_F(FirstCourse, PartsLaidOverTheCoursesMarksTakeEachCarAcross) {
     struct Laying {
         const char* name;
         std::vector<Piece> pieces;
-        std::vector<int> models;
+        std::vector<int> models = {0, 1, 8};
     };
     struct Mark {
         int ghost;
@@ -152,14 +152,14 @@ TEST_F(FirstCourse, PartsLaidOverTheCoursesMarksTakeEachCarAcross) {
     const Mark kMarks[] = {
         {241,
          1,
-         {{"platform 6 x 1", {{o::obj_platform_6x1}}, {8}},
-          {"ice platform", {{o::obj_platform_ice}}, {8}},
-          {"platform 6 x 6, its top on the mark", {{o::obj_platform_6x6, 0, 120}}, {8}},
-          {"ramp 6 x 6 turned over, its top on the mark", {{o::obj_ramp_6x6, 0, 120, 180}}, {8}},
-          {"ramp 6 x 4 turned over, its top on the mark", {{o::obj_ramp_6x4, 0, 72, 180}}, {8}},
-          {"two platforms 3 x 1", {{o::obj_platform_3x1, -72}, {o::obj_platform_3x1, 72}}, {8}},
-          {"three platforms 2 x 1", {{o::obj_platform_2x1, -96}, {o::obj_platform_2x1}, {o::obj_platform_2x1, 96}}, {1, 8}},
-          {"ramp 3 x 2 turned to climb on the mark's far half", {{o::obj_ramp_3x2_flip, 72, 24}}, {1, 8}},
+         {{"platform 6 x 1", {{o::obj_platform_6x1}}},
+          {"ice platform", {{o::obj_platform_ice}}},
+          {"platform 6 x 6, its top on the mark", {{o::obj_platform_6x6, 0, 120}}},
+          {"ramp 6 x 6 turned over, its top on the mark", {{o::obj_ramp_6x6, 0, 120, 180}}},
+          {"ramp 6 x 4 turned over, its top on the mark", {{o::obj_ramp_6x4, 0, 72, 180}}},
+          {"two platforms 3 x 1", {{o::obj_platform_3x1, -72}, {o::obj_platform_3x1, 72}}},
+          {"three platforms 2 x 1", {{o::obj_platform_2x1, -96}, {o::obj_platform_2x1}, {o::obj_platform_2x1, 96}}},
+          {"ramp 3 x 2 turned to climb on the mark's far half", {{o::obj_ramp_3x2_flip, 72, 24}}},
           {"platform 3 x 1 on the mark's near half", {{o::obj_platform_3x1, -72}}, {1, 8}},
           {"ramp 3 x 1 turned to climb on the mark's near half", {{o::obj_ramp_3x1_flip, -72}}, {1, 8}},
           {"ramp 3 x 2 turned over on the mark's near half", {{o::obj_ramp_3x2, -72, 24, 180}}, {1, 8}},
