@@ -41,27 +41,27 @@ protected:
     }
 };
 
-struct Restart {
+struct RestartCase {
     const char* what;
     int driveKey;   // held from the start of the run on
     int holdKey;    // held for the restart: 0 for none, the clock runs out
 };
 
-void PrintTo(const Restart& r, std::ostream* os) { *os << r.what; }
+void PrintTo(const RestartCase& r, std::ostream* os) { *os << r.what; }
 
-const Restart kRestarts[] = {
+const RestartCase kRestarts[] = {
     {"the self destruct held", kDKey, kSelfDestructKey},
     {"the give-up held", kDKey, kGiveUpKey},
     // Backed against the wall behind the start until the race's 90 seconds are up.
     {"the race clock run out", kAKey, 0},
 };
 
-class HeldAcrossARestart : public HeldAcross, public ::testing::WithParamInterface<Restart> {};
+class HeldAcrossARestart : public HeldAcross, public ::testing::WithParamInterface<RestartCase> {};
 
 // Level 1: the run started with the drive key, then restarted with that key still held. The next
 // run waits at its start while the key stays down; let go and pressed again, it starts.
 TEST_P(HeldAcrossARestart, TheDriveKeyStartsNoNextRunUntilPressedAgain) {
-    const Restart& r = GetParam();
+    const RestartCase& r = GetParam();
     WalkIn(1, kSeed);
     if (IsSkipped() || HasFatalFailure()) return;
     game.KeyDown(r.driveKey);
