@@ -91,7 +91,7 @@ const Course kCourses[] = {
     // Over the mound to the far wall, backed over it to the left end, then rolled over it onto the
     // finish; a car the mound throws past the finish is backed onto it from beyond.
     {"rm_strawberry", 12, 2, {{0, 1650}, {1, 1e9, 3400}, {0, 1e9, 0, 30}, {-1, 1e9, 1000}, {0, 1e9, 0, 30}, {1, 1e9, 1450}, {0, 1e9, 2950}, {-1, 1e9, 2700}, {0}},
-     20.4, {194, 418}},
+     24.37, {194, 453}},
     {"rm_harbour", 16, 2, {{1, 700, 3390}, {0, 700}, {-1, 1200}, {1, 1e9, 3450}, {0, 1700}, {-1}}, 30.57, {150, 510}},
     {"rm_inferno", 18, 3, {{0, 1400}, {1, 1e9, 3500}, {-1, 1e9, 400}, {1, 1e9, 3500}, {-1}}, 24.3, {154, 195, 466}},
     // Down the four ice floors. The upper floors' ice lies on plain platforms and grows no icicles
@@ -384,7 +384,7 @@ TEST_P(LevelRun, ARecordedRunPlayedBackDrivesThroughEveryCheckpointToTheSameFini
 // plateau a moment late fell short into, out of the broccoli's room through the slot at its
 // ground's end, or on its roof in the beast's belly lane after the drop through the hole under its
 // back, its tail struck on the belly's flank; the strawberry's rows are drives that the mound threw
-// past the finish, to stand still beyond it.
+// past the finish, to stand still beyond it, or onto its nose against the far wall.
 class PersonsDrive : public LevelStart {};
 
 TEST_F(PersonsDrive, TheLevelsLegsReactedToLateFinishInSeveralCars) {
@@ -405,6 +405,7 @@ TEST_F(PersonsDrive, TheLevelsLegsReactedToLateFinishInSeveralCars) {
         {"rm_harbour", 0, 8}, {"rm_harbour", 2, 10}, {"rm_harbour", 4, 10}, {"rm_harbour", 6, 8},
         {"rm_beast", 1, 4}, {"rm_beast", 2, 8}, {"rm_beast", 3, 6}, {"rm_beast", 5, 10}, {"rm_beast", 7, 12},
         {"rm_strawberry", 0, 8}, {"rm_strawberry", 2, 14}, {"rm_strawberry", 5, 20},
+        {"rm_strawberry", 1, 4}, {"rm_strawberry", 3, 4}, {"rm_strawberry", 6, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.course) + " car " + std::to_string(c.model) + " late " + std::to_string(c.late));
