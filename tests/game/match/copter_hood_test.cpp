@@ -228,8 +228,11 @@ TEST_F(CopterOverTheHood, OnASlowMachineAHeldPressFliesOnThroughTheHoodAndATapSt
         }
         Flight through;
         Where(slot, through);
-        if (slot == 0) EXPECT_GT(through.y, kHoodBottom) << "the keyboard's helicopter under the hood";
-        else EXPECT_LT(through.y, kHoodTop) << "the pad's helicopter over the hood";
+        if (slot == 0) {
+            EXPECT_GT(through.y, kHoodBottom) << "the keyboard's helicopter under the hood";
+        } else {
+            EXPECT_LT(through.y, kHoodTop) << "the pad's helicopter over the hood";
+        }
         Taps(slot, sy, 1);
         Flight tapped;
         Where(slot, tapped);
