@@ -129,6 +129,18 @@ protected:
     }
 
     int pad = -1;
+    // Both helicopters in the build round with a platform in hand, brought by long presses (which
+    // leave them where let go, off the middle of a cell) the keyboard's over the hood and the pad's
+    // under it.
+    void OverAndUnderTheHoodWithPartsInHand() {
+        WalkToTheFirstBuildRound();
+        if (HasFatalFailure()) return;
+        PartInHand(0);
+        PartInHand(1);
+        if (HasFatalFailure()) return;
+        Flight start[2] = {{{{kAcrossHood, kOverHood}}}, {{{1500, kUnderHood}}}};
+        Fly(start, kFewSeconds);
+    }
 };
 
 // From the round's start the keyboard's helicopter flies up over the hood and down through its
@@ -170,14 +182,8 @@ TEST_F(CopterOverTheHood, TheHelicoptersFlyOverAndUnderTheFirstCoursesHoodIntoTh
 // keyboard's helicopter down from over the hood through its steps and the lintel's row, and the
 // pad's up from under them, a cell a tap, then each back the way it came.
 TEST_F(CopterOverTheHood, EveryQuickTapStepsTheHeldPartOneCellThroughTheHood) {
-    WalkToTheFirstBuildRound();
+    OverAndUnderTheHoodWithPartsInHand();
     if (HasFatalFailure()) return;
-    PartInHand(0);
-    PartInHand(1);
-    if (HasFatalFailure()) return;
-    // Long presses leave both where they are let go, off the middle of a cell.
-    Flight start[2] = {{{{kAcrossHood, kOverHood}}}, {{{1500, kUnderHood}}}};
-    Fly(start, kFewSeconds);
     constexpr int kTaps = 12;
     const struct {
         int slot, sy;
@@ -202,13 +208,8 @@ TEST_F(CopterOverTheHood, EveryQuickTapStepsTheHeldPartOneCellThroughTheHood) {
 // helicopter down from over the hood through its steps and the pad's up from under them; a
 // one-step tap there still steps the held part a cell.
 TEST_F(CopterOverTheHood, OnASlowMachineAHeldPressFliesOnThroughTheHoodAndATapStillStepsACell) {
-    WalkToTheFirstBuildRound();
+    OverAndUnderTheHoodWithPartsInHand();
     if (HasFatalFailure()) return;
-    PartInHand(0);
-    PartInHand(1);
-    if (HasFatalFailure()) return;
-    Flight start[2] = {{{{kAcrossHood, kOverHood}}}, {{{1500, kUnderHood}}}};
-    Fly(start, kFewSeconds);
     game.ClockFrameRate(4);
     constexpr int kSecondsHeld = 8, kStepsHeld = 4;
     constexpr double kHoodTop = 1464, kHoodBottom = 1626;

@@ -49,17 +49,6 @@ protected:
         game.PadButton(pad, button, false);
         game.Step(2);
     }
-    // The first item of the kind with the text among its arguments (any such item for no text).
-    int IndexOf(const std::string& kind, const std::string& text = "") {
-        std::vector<Item> items = Items();
-        for (size_t i = 0; i < items.size(); ++i) {
-            if (items[i].kind != kind) continue;
-            if (text.empty()) return (int)i;
-            for (const Value& arg : items[i].args)
-                if (is_string(arg) && text == arg.Text()) return (int)i;
-        }
-        return -1;
-    }
     void ConfirmTheFirstLanguage(int key);
 
     // One button of a page: the page it is on (shown with `open`, or left as it is when open is

@@ -52,16 +52,6 @@ protected:
         }
         Restart();
     }
-    int IndexOf(const std::string& kind, const std::string& text = "") {
-        std::vector<Item> items = Items();
-        for (size_t i = 0; i < items.size(); ++i) {
-            if (items[i].kind != kind) continue;
-            if (text.empty()) return (int)i;
-            for (const Value& arg : items[i].args)
-                if (is_string(arg) && text == arg.Text()) return (int)i;
-        }
-        return -1;
-    }
     void ChooseItem(const std::string& kind, const std::string& text) {
         int index = IndexOf(kind, text);
         ASSERT_GE(index, 0) << "no " << kind << " " << text << ": " << testing::PrintToString(Lines());

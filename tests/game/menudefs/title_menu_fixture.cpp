@@ -83,6 +83,17 @@ std::vector<Item> TitleMenu::Items() const {
     return items;
 }
 
+int TitleMenu::IndexOf(const std::string& kind, const std::string& text) const {
+    std::vector<Item> items = Items();
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (items[i].kind != kind) continue;
+        if (text.empty()) return (int)i;
+        for (const Value& arg : items[i].args)
+            if (is_string(arg) && text == arg.Text()) return (int)i;
+    }
+    return -1;
+}
+
 std::vector<std::string> TitleMenu::Kinds() const {
     std::vector<std::string> kinds;
     for (const Item& item : Items()) kinds.push_back(item.kind);
