@@ -81,7 +81,7 @@ protected:
                 PadTap(pad, key == kAccept ? SDL_CONTROLLER_BUTTON_A : SDL_CONTROLLER_BUTTON_B);
             };
             if (*row.kind) {
-                int index = IndexOf(row.kind, row.text);
+                int index = FindItem(row.kind, row.text);
                 ASSERT_GE(index, 0) << "no " << row.kind << " " << row.text << " on the page: " << testing::PrintToString(Lines());
                 if (pad < 0) {
                     Select(index);
@@ -127,8 +127,8 @@ protected:
     // The party page of a local game, reached from the main page by the keys.
     void EnterParty() {
         ASSERT_TRUE(Shows(v::mr_main));
-        ChooseAside(IndexOf("button", "multiplayer"));
-        ChooseAside(IndexOf("button", "party game"));
+        ChooseAside(FindItem("button", "multiplayer"));
+        ChooseAside(FindItem("button", "party game"));
         game.Step(1);
         ASSERT_EQ(game.Global(g::room), Value(6));
         ASSERT_TRUE(Shows(v::mr_party));
@@ -172,7 +172,7 @@ protected:
     void OpenByKeys(const char* button) {
         for (const char* item : {"options", "gameplay", button}) {
             if (Shows(v::mr_gameplay_options) && item != button) continue;
-            int index = IndexOf("button", item);
+            int index = FindItem("button", item);
             ASSERT_GE(index, 0) << item << ": " << testing::PrintToString(Lines());
             Select(index);
             if (HasFatalFailure()) return;
@@ -182,7 +182,7 @@ protected:
     // The preset named as the page proposes and saved, by the keys: the name field opened and
     // confirmed with Return, then "save & exit".
     void SaveByKeys(const std::string& folder) {
-        int field = IndexOf("field", "save settings:");
+        int field = FindItem("field", "save settings:");
         ASSERT_GE(field, 0) << "the page offers no name: " << testing::PrintToString(Lines());
         Select(field);
         if (HasFatalFailure()) return;
@@ -191,7 +191,7 @@ protected:
         Press(kAccept);
         ASSERT_EQ(Var(v::confirmedsavename), Value(1));
         std::string file = folder + Value(Var(v::custom_setup_name)).Text() + ".dat";
-        int save = IndexOf("button", "save & exit");
+        int save = FindItem("button", "save & exit");
         ASSERT_GE(save, 0);
         // The save item takes the field's place, and the selection with it: Return saves.
         EXPECT_EQ(Selected(), save);
@@ -363,8 +363,8 @@ std::vector<KeysOnly::Row> KeysOnly::OptionsRows() {
     // on the last category's tile and, Right, on its first part. The screen's next step finds
     // something chosen, and the page then offers the name.
     auto weighted = [this] {
-        for (int guard = 0; guard < 5 && Selected() != IndexOf("object link"); ++guard) Press(kUp);
-        ASSERT_EQ(Selected(), IndexOf("object link"));
+        for (int guard = 0; guard < 5 && Selected() != FindItem("object link"); ++guard) Press(kUp);
+        ASSERT_EQ(Selected(), FindItem("object link"));
         for (int key : {kAccept, kRight, kAccept}) Press(key);
         EXPECT_EQ(game.Get(o::obj_crate_customiser, v::cat_chance)[5], Value(1));
         EXPECT_EQ(game.Get(o::obj_crate_customiser, v::part_chance)[5][0], Value(1));
@@ -373,7 +373,7 @@ std::vector<KeysOnly::Row> KeysOnly::OptionsRows() {
     // The shop page opens on its screen, whose keys start on the catalogue's first part: the arrows
     // take the lead back from the mouse, and Return on the part once the opening's click lock is over.
     auto stocked = [this] {
-        ASSERT_EQ(Selected(), IndexOf("object link"));
+        ASSERT_EQ(Selected(), FindItem("object link"));
         game.Step(Value(game.Global(g::room_speed) / 6).Int());
         for (int key : {kRight, kLeft, kAccept}) Press(key);
         EXPECT_EQ(game.Get(o::obj_shop_customiser, v::stock)[0][0], Value(1));
@@ -455,7 +455,7 @@ TEST_F(KeysOnly, TheCrateScreenTakesTheKeysAlone) {
     ASSERT_TRUE(Shows(v::mr_crate_settings));
     ASSERT_EQ(game.Global(g::mouseactive), Value(0));
     game.Step(21);   // the slide-in done
-    EXPECT_EQ(Selected(), IndexOf("object link")) << "the page opens on its screen";
+    EXPECT_EQ(Selected(), FindItem("object link")) << "the page opens on its screen";
     auto crate = [this](VarId var) { return game.Get(o::obj_crate_customiser, var); };
     const double x = crate(v::x).Real(), y = crate(v::y).Real();
     auto tile = [&](int row, int part) {
@@ -517,9 +517,9 @@ TEST_F(KeysOnly, TheCrateScreenTakesTheKeysAlone) {
     EXPECT_EQ(Var(v::hide), Value(1));
     // The help hides the page but its back item, which Down reaches and Up leaves for the button.
     Press(kDown);
-    EXPECT_EQ(Selected(), IndexOf("back"));
+    EXPECT_EQ(Selected(), FindItem("back"));
     Press(kUp);
-    EXPECT_EQ(Selected(), IndexOf("object link"));
+    EXPECT_EQ(Selected(), FindItem("object link"));
     Press(kAccept);
     EXPECT_EQ(crate(v::help), Value(0));
     EXPECT_EQ(Var(v::hide), Value(0));
@@ -578,7 +578,7 @@ TEST_F(KeysOnly, TheShopScreenTakesTheKeysAlone) {
     if (HasFatalFailure()) return;
     ASSERT_TRUE(Shows(v::mr_shop_settings));
     game.Step(21);   // the slide-in and the opening's click lock over
-    EXPECT_EQ(Selected(), IndexOf("object link")) << "the page opens on its screen";
+    EXPECT_EQ(Selected(), FindItem("object link")) << "the page opens on its screen";
     auto shop = [this](VarId var) { return game.Get(o::obj_shop_customiser, var); };
     auto slots = [&](int shelf) {
         Frame frame("test", nullptr, nullptr);
@@ -713,10 +713,10 @@ TEST_F(KeysOnly, ThePadsAcceptAndBackEndTheNameItOpened) {
             PadTap(pad, Selected() < index ? SDL_CONTROLLER_BUTTON_DPAD_DOWN : SDL_CONTROLLER_BUTTON_DPAD_UP);
         ASSERT_EQ(Selected(), index);
     };
-    padTo(IndexOf("button", "Setup game"));
+    padTo(FindItem("button", "Setup game"));
     if (HasFatalFailure()) return;
     PadTap(pad, SDL_CONTROLLER_BUTTON_A);
-    padTo(IndexOf("button", "Player names"));
+    padTo(FindItem("button", "Player names"));
     if (HasFatalFailure()) return;
     PadTap(pad, SDL_CONTROLLER_BUTTON_A);
     ASSERT_TRUE(Shows(v::mr_names));
@@ -766,9 +766,9 @@ TEST_F(KeysOnly, UpAndDownEndAnOpenNameBeforeTheSelectionMoves) {
     if (HasFatalFailure()) return;
     EnterParty();
     if (HasFatalFailure()) return;
-    Select(IndexOf("button", "Setup game"));
+    Select(FindItem("button", "Setup game"));
     Press(kAccept);
-    Select(IndexOf("button", "Player names"));
+    Select(FindItem("button", "Player names"));
     Press(kAccept);
     ASSERT_TRUE(Shows(v::mr_names));
     const std::string kept[4] = {"ann", "bob", "cy", "dee"};
@@ -822,7 +822,7 @@ TEST_F(KeysOnly, TheTankBattlesStartTakesTheKeys) {
     Start(true);
     EnterParty();
     if (HasFatalFailure()) return;
-    ASSERT_EQ(Selected(), IndexOf("scroller")) << "the party page opens on the game mode";
+    ASSERT_EQ(Selected(), FindItem("scroller")) << "the party page opens on the game mode";
     Press(kRight);
     ASSERT_EQ(game.Global(g::tankgame), Value(1));
     const std::vector<Row> rows = {
@@ -909,7 +909,7 @@ TEST_F(KeysOnly, TheEditorsPagesTakeTheKeys) {
         {"save: refused without a name", {}, "button", "Save",
          [this] {
              EXPECT_TRUE(Shows(v::mr_savelevel));
-             EXPECT_GE(IndexOf("label", "A LEVEL NEEDS A NAME"), 0);
+             EXPECT_GE(FindItem("label", "A LEVEL NEEDS A NAME"), 0);
          }},
         {"save: the empty field", {}, "field", "", typed("walk")},
         {"save: save", {}, "button", "Save",
@@ -933,7 +933,7 @@ TEST_F(KeysOnly, TheUploadFormsNameFieldOpensOnAClickOnItsRim) {
         at(Host())[v::mr_current] = s::cmn_menu_create(si::mdef_modio_upload);
     }
     game.Step(2);
-    int field = IndexOf("field", "Level name");
+    int field = FindItem("field", "Level name");
     ASSERT_GE(field, 0) << testing::PrintToString(Lines());
     // The pointer on the field's rim: the layout starts at (width / 2, 50), the label's 60 below,
     // the field's text 40 below that, its box 8 pixels around the text.
@@ -963,9 +963,9 @@ TEST_F(KeysOnly, TheAddPlayersPopUpIsReachedByTheKeysAndTakesThemAlone) {
     if (HasFatalFailure()) return;
     auto popUp = [] { return Command_InstanceNumber(o::obj_add_players_hs.index) == 1; };
     Value button = game.Get(o::obj_add_players_hs_input, v::id);
-    int link = IndexOf("object link");
+    int link = FindItem("object link");
     ASSERT_GE(link, 0) << testing::PrintToString(Kinds());
-    EXPECT_EQ(link, IndexOf("button", "start game") + 1) << "after the start";
+    EXPECT_EQ(link, FindItem("button", "start game") + 1) << "after the start";
     Select(link);
     if (HasFatalFailure()) return;
     MouseAside();
@@ -1032,7 +1032,7 @@ TEST_F(KeysOnly, ThePageUnderThePopUpIsNotDrawnAndTakesNoKeyAsItCloses) {
         return drawn;
     };
     EXPECT_GT(pageTextsDrawn(), 0) << "the page is drawn while no pop-up is open";
-    Select(IndexOf("object link"));
+    Select(FindItem("object link"));
     if (HasFatalFailure()) return;
     MouseAside();
     Press(kAccept);
@@ -1065,12 +1065,12 @@ TEST_F(KeysOnly, TheAddPlayersButtonIsMarkedOnlyWhileTheLinkIsSelected) {
     EnterParty();
     if (HasFatalFailure()) return;
     Value button = game.Get(o::obj_add_players_hs_input, v::id);
-    Select(IndexOf("object link"));
+    Select(FindItem("object link"));
     if (HasFatalFailure()) return;
     MouseAside();
     game.Step(1);
     ASSERT_EQ(game.Get(button, v::gpselected), Value(1));
-    Select(IndexOf("button", "Level:"));
+    Select(FindItem("button", "Level:"));
     if (HasFatalFailure()) return;
     game.Step(1);
     EXPECT_EQ(game.Get(button, v::gpselected), Value(0)) << "no mark once the selection has moved on";
@@ -1087,25 +1087,25 @@ TEST_F(KeysOnly, ALockedLevelIsRefusedAndThePageShowsTheLevelPlayed) {
     Start(true);
     EnterParty();
     if (HasFatalFailure()) return;
-    ChooseAside(IndexOf("button", "Level:"));
+    ChooseAside(FindItem("button", "Level:"));
     ASSERT_TRUE(Shows(v::mr_levelselect));
     int unlocked = Value(game.Global(g::mp_level_locked)).Int();
-    Select(IndexOf("scroller"));
+    Select(FindItem("scroller"));
     for (int i = 0; i < unlocked; ++i) Press(kRight);
     ASSERT_EQ(Var(v::lvlname), Value("locked 1"));
-    ChooseAside(IndexOf("button", "Done"));
+    ChooseAside(FindItem("button", "Done"));
     EXPECT_TRUE(Shows(v::mr_levelselect)) << "Done refuses a locked level";
-    EXPECT_GE(IndexOf("label", "LOCKED LEVELS CANNOT BE PLAYED YET"), 0) << testing::PrintToString(Lines());
+    EXPECT_GE(FindItem("label", "LOCKED LEVELS CANNOT BE PLAYED YET"), 0) << testing::PrintToString(Lines());
     EXPECT_EQ(Var(v::lvlname), Value("locked 1")) << "and leaves it shown";
     MouseAside();
     Press(kBack);
     ASSERT_TRUE(Shows(v::mr_party)) << "Escape goes back";
     Value first = game.Global(g::mp_levelname)[0];
     EXPECT_EQ(Var(v::lselect), first) << "the party page names the level that will be played";
-    ChooseAside(IndexOf("button", "Level:"));
+    ChooseAside(FindItem("button", "Level:"));
     ASSERT_TRUE(Shows(v::mr_levelselect));
     EXPECT_EQ(Var(v::lvlname), first) << "the page opens on it, not on the locked one";
-    EXPECT_LT(IndexOf("label", "LOCKED LEVELS CANNOT BE PLAYED YET"), 0);
+    EXPECT_LT(FindItem("label", "LOCKED LEVELS CANNOT BE PLAYED YET"), 0);
 }
 
 // After the group is switched the level named is always the one the match is played on, whatever
@@ -1127,14 +1127,14 @@ TEST_F(KeysOnly, TheNameShownAfterSwitchingGroupIsTheLevelPlayed) {
     game.Step(2);
     ASSERT_TRUE(Shows(v::mr_levelselect));
     EXPECT_EQ(Var(v::lvlname), Value("run2")) << "the level held, not the name left behind";
-    int group = IndexOf("scroller", "");
+    int group = FindItem("scroller", "");
     ASSERT_GE(group, 0);
     Select(group);
     for (int k = 0; k < 3 && game.Global(g::levelgroup) != Value(0); ++k) Press(kRight);
     ASSERT_EQ(game.Global(g::levelgroup), Value(0));
     EXPECT_EQ(game.Global(g::currentlevel), Value(0));
     EXPECT_EQ(Var(v::lvlname), Value(game.Global(g::mp_levelname)[0]));
-    ChooseAside(IndexOf("button", "Done"));
+    ChooseAside(FindItem("button", "Done"));
     ASSERT_TRUE(Shows(v::mr_party));
     EXPECT_EQ(Var(v::lselect), Value(game.Global(g::mp_levelname)[0]));
     EXPECT_EQ(game.Global(g::gameroom), Value(game.Global(g::mplevel)[0])) << "the level named is the room entered";
@@ -1146,7 +1146,7 @@ TEST_F(KeysOnly, EscapeClosesThePausePage) {
     Start(true);
     EnterParty();
     if (HasFatalFailure()) return;
-    ChooseAside(IndexOf("button", "start game"));
+    ChooseAside(FindItem("button", "start game"));
     // The party set-up room, where the match begins and the quit key pauses it.
     ASSERT_TRUE(game.StepToRoom(3, 30));
     game.Step(5);
@@ -1167,10 +1167,10 @@ TEST_F(KeysOnly, EscapeClosesThePausePage) {
 TEST_F(KeysOnly, EscapeClosesTheEditorsMenuAndComesBackFromItsSavePage) {
     Start(true);
     auto menus = [] { return Command_InstanceNumber(o::obj_menu.index); };
-    ChooseAside(IndexOf("button", "singleplayer"));
-    ChooseAside(IndexOf("button", "leveleditor"));
-    ChooseAside(IndexOf("button", "New"));
-    ChooseAside(IndexOf("button", "Start"));
+    ChooseAside(FindItem("button", "singleplayer"));
+    ChooseAside(FindItem("button", "leveleditor"));
+    ChooseAside(FindItem("button", "New"));
+    ChooseAside(FindItem("button", "Start"));
     for (int i = 0; i < 90 && Command_InstanceNumber(o::obj_level_editor.index) == 0; ++i) game.Step(1);
     ASSERT_EQ(Command_InstanceNumber(o::obj_level_editor.index), 1);
     game.Step(10);
@@ -1184,7 +1184,7 @@ TEST_F(KeysOnly, EscapeClosesTheEditorsMenuAndComesBackFromItsSavePage) {
     game.Step(5);
     Press(kBack);
     ASSERT_EQ(menus(), 1);
-    ChooseAside(IndexOf("button", "Save"));
+    ChooseAside(FindItem("button", "Save"));
     ASSERT_TRUE(Shows(v::mr_savelevel));
     Press(kBack);
     EXPECT_EQ(menus(), 1) << "back from the save page to the editor's menu, which stays";
@@ -1198,10 +1198,10 @@ TEST_F(KeysOnly, EscapeClosesTheEditorsMenuAndComesBackFromItsSavePage) {
 // typed into, and Return ends it with the text.
 TEST_F(KeysOnly, TheLanAddressFieldOpensOnEveryVisitAndHoldsTheSelectionWhileTyped) {
     Start(true);
-    ChooseAside(IndexOf("button", "multiplayer"));
-    ChooseAside(IndexOf("button", "LAN"));
+    ChooseAside(FindItem("button", "multiplayer"));
+    ChooseAside(FindItem("button", "LAN"));
     ASSERT_TRUE(Shows(v::mr_lan));
-    int field = IndexOf("field", "host address:");
+    int field = FindItem("field", "host address:");
     ChooseAside(field);
     ASSERT_EQ(Entry(), Value(1));
     {
@@ -1211,7 +1211,7 @@ TEST_F(KeysOnly, TheLanAddressFieldOpensOnEveryVisitAndHoldsTheSelectionWhileTyp
     }
     game.Step(2);
     ASSERT_TRUE(Shows(v::mr_multiplayer));
-    ChooseAside(IndexOf("button", "LAN"));
+    ChooseAside(FindItem("button", "LAN"));
     ASSERT_TRUE(Shows(v::mr_lan));
     EXPECT_EQ(Entry(), Value(0)) << "the second visit opens with the field idle";
     ChooseAside(field);
@@ -1238,14 +1238,14 @@ TEST_F(KeysOnly, TheLanPageOpensOnItsFieldOnEveryVisitAndTakesTheAddressTyped) {
     for (int visit = 0; visit < 3; ++visit) {
         SCOPED_TRACE(visit + 1);
         ASSERT_TRUE(Shows(v::mr_main));
-        ChooseAside(IndexOf("button", "multiplayer"));
-        ChooseAside(IndexOf("button", "LAN"));
+        ChooseAside(FindItem("button", "multiplayer"));
+        ChooseAside(FindItem("button", "LAN"));
         ASSERT_TRUE(Shows(v::mr_lan));
-        int field = IndexOf("field", "host address:");
+        int field = FindItem("field", "host address:");
         EXPECT_EQ(Selected(), field) << "the field is selected on arrival";
         EXPECT_EQ(Entry(), Value(0));
         if (visit == 0) {
-            Select(IndexOf("button", "join"));
+            Select(FindItem("button", "join"));
             if (HasFatalFailure()) return;
         } else {
             Press(kAccept);
@@ -1256,7 +1256,7 @@ TEST_F(KeysOnly, TheLanPageOpensOnItsFieldOnEveryVisitAndTakesTheAddressTyped) {
             EXPECT_EQ(Entry(), Value(0));
             EXPECT_EQ(Var(v::lan_address), Value(addresses[visit]));
             // Now join can be chosen: the selection is left on it for the next visit.
-            Select(IndexOf("button", "join"));
+            Select(FindItem("button", "join"));
             if (HasFatalFailure()) return;
             {
                 // The next visit starts with no address, as a player who clears it.
@@ -1298,10 +1298,10 @@ TEST_F(KeysOnly, TheAddressTypedAgainReplacesTheKeptOneAndTheThirdVisitJoins) {
     for (int visit = 0; visit < 3; ++visit) {
         SCOPED_TRACE(visit + 1);
         ASSERT_TRUE(Shows(v::mr_main));
-        ChooseAside(IndexOf("button", "multiplayer"));
-        ChooseAside(IndexOf("button", "LAN"));
+        ChooseAside(FindItem("button", "multiplayer"));
+        ChooseAside(FindItem("button", "LAN"));
         ASSERT_TRUE(Shows(v::mr_lan));
-        ASSERT_EQ(Selected(), IndexOf("field", "host address:"));
+        ASSERT_EQ(Selected(), FindItem("field", "host address:"));
         Press(kAccept);
         ASSERT_EQ(Entry(), Value(1)) << "Return opens the field";
         if (visit > 0) {
@@ -1330,7 +1330,7 @@ TEST_F(KeysOnly, TheAddressTypedAgainReplacesTheKeptOneAndTheThirdVisitJoins) {
             Press(kBack);
             continue;
         }
-        Select(IndexOf("button", "join"));
+        Select(FindItem("button", "join"));
         if (HasFatalFailure()) return;
         MouseAside();
         Press(kAccept);
@@ -1357,14 +1357,14 @@ TEST_F(KeysOnly, TheLanAddressTypedIsOfferedAfterTheLobbyAMatchAndARestart) {
     const char* const address = "127.0.0.1";
     // The LAN page from the main page, and the address its field offers.
     auto visit = [&]() -> std::string {
-        if (Shows(v::mr_main)) ChooseAside(IndexOf("button", "multiplayer"));
+        if (Shows(v::mr_main)) ChooseAside(FindItem("button", "multiplayer"));
         if (HasFatalFailure() || !Shows(v::mr_multiplayer)) return "(no multiplayer page)";
-        ChooseAside(IndexOf("button", "LAN"));
+        ChooseAside(FindItem("button", "LAN"));
         if (HasFatalFailure() || !Shows(v::mr_lan)) return "(no LAN page)";
-        return Value(Items()[IndexOf("field", "host address:")].args[1]).Text();
+        return Value(Items()[FindItem("field", "host address:")].args[1]).Text();
     };
     auto host = [&] {
-        ChooseAside(IndexOf("button", "host"));
+        ChooseAside(FindItem("button", "host"));
         for (int k = 0; k < 60 && !(game.Global(g::room) == Value(6) && Command_InstanceNumber(o::obj_menu.index) == 1); ++k)
             game.Step(1);
         ASSERT_EQ(game.Global(g::room), Value(6)) << "the lobby room";
@@ -1439,11 +1439,11 @@ TEST_F(KeysOnly, AnAddressOfAnyLengthTheFieldTakesIsOfferedOnTheNextVisitAndAfte
     Start(true, false, ini);
     if (HasFatalFailure()) return;
     auto visit = [&]() -> std::string {
-        if (Shows(v::mr_main)) ChooseAside(IndexOf("button", "multiplayer"));
+        if (Shows(v::mr_main)) ChooseAside(FindItem("button", "multiplayer"));
         if (HasFatalFailure() || !Shows(v::mr_multiplayer)) return "(no multiplayer page)";
-        ChooseAside(IndexOf("button", "LAN"));
+        ChooseAside(FindItem("button", "LAN"));
         if (HasFatalFailure() || !Shows(v::mr_lan)) return "(no LAN page)";
-        return Value(Items()[IndexOf("field", "host address:")].args[1]).Text();
+        return Value(Items()[FindItem("field", "host address:")].args[1]).Text();
     };
     auto toTheTitle = [&] {
         for (int k = 0; k < 60 && !(game.Global(g::room) == Value(1) && Command_InstanceNumber(o::obj_menu.index) == 1); ++k)

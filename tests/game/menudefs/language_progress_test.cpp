@@ -53,7 +53,7 @@ protected:
         Restart();
     }
     void ChooseItem(const std::string& kind, const std::string& text) {
-        int index = IndexOf(kind, text);
+        int index = FindItem(kind, text);
         ASSERT_GE(index, 0) << "no " << kind << " " << text << ": " << testing::PrintToString(Lines());
         Choose(index);
     }
@@ -88,7 +88,7 @@ protected:
         ChooseItem("button", "Level:");
         if (HasFatalFailure()) return;
         ASSERT_TRUE(Shows(v::mr_levelselect));
-        int level = IndexOf("scroller", "level:");
+        int level = FindItem("scroller", "level:");
         ASSERT_GE(level, 0) << testing::PrintToString(Lines());
         Select(level);
         if (HasFatalFailure()) return;
@@ -136,7 +136,7 @@ TEST_F(LanguageKeepsProgress, EveryPartyLevelTheSaveOpenedStaysOpen) {
         ReadTheLevelChoice(&shown, &names);
         if (HasFatalFailure()) return;
         EXPECT_EQ(shown, names);
-        EXPECT_LT(IndexOf("label", "LOCKED LEVELS CANNOT BE PLAYED YET"), 0);
+        EXPECT_LT(FindItem("label", "LOCKED LEVELS CANNOT BE PLAYED YET"), 0);
     }
 }
 

@@ -83,7 +83,7 @@ std::vector<Item> TitleMenu::Items() const {
     return items;
 }
 
-int TitleMenu::IndexOf(const std::string& kind, const std::string& text) const {
+int TitleMenu::FindItem(const std::string& kind, const std::string& text) const {
     std::vector<Item> items = Items();
     for (size_t i = 0; i < items.size(); ++i) {
         if (items[i].kind != kind) continue;

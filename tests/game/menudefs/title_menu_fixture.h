@@ -47,7 +47,7 @@ protected:
     std::vector<std::string> Kinds() const;
     // The first item of the kind with the text among its arguments (any such item for no text);
     // -1 where the page holds none.
-    int IndexOf(const std::string& kind, const std::string& text = "") const;
+    int FindItem(const std::string& kind, const std::string& text = "") const;
     // The shown page's items in the page tests' one-line form ("toggle@640,360:Vsync=on", ...).
     std::vector<std::string> Lines() const;
     // The selected item of the shown page.
