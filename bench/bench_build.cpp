@@ -240,7 +240,10 @@ int Carved(const Value& terrain) {
 // once the carved terrain has made its mask from its picture it rebuilds itself empty. The frame
 // fails when a tool has gone, a cycle carved nothing or the game ran fewer frames than timed.
 // Counters: cpu_ms, the benchmark thread's CPU time per frame but the recording device's rasteriser's
-// (which stands in for the graphics card); raster_ms, the rasteriser's; wall_ms, the frame in wall time.
+// (which stands in for the graphics card); raster_ms, the rasteriser's; wall_ms, the frame in wall time;
+// large_blocks_made and large_blocks_reused over all the timed frames: the sprite each cycle makes of
+// the carved terrain's picture (512 x 512 on the device) takes the block the last one left, so
+// none is made afresh.
 // What the two hold: while a placer sits on the cut terrain, its step reads the picture back and
 // makes it the mask every frame (sprite_create_from_surface of the 480 x 360 surface), so the
 // surface's waiting draws are rasterised every frame: that is raster_ms, the flushes' own thread

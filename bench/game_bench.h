@@ -113,10 +113,13 @@ inline void Bench_MakeTexturesResident() {
 // cpu_ms, the benchmark thread's CPU time per frame without the recording device's rasteriser
 // (which stands in for the graphics card), raster_ms, the rasteriser's CPU time per frame,
 // wall_ms, the whole frame in wall time, faults, the page faults the benchmark thread took per
-// frame (memory handed back to the system and touched anew, or touched for the first time), and
+// frame (memory handed back to the system and touched anew, or touched for the first time),
 // pages_decoded, the texture pages decoded in the timed
 // frames after the first (GR_D3D_PagesDecoded: a page a room draws is ready before its first frame,
-// where its decode is no frame's). A game that raised a runtime report, set-up included, or
+// where its decode is no frame's), and large_blocks_made and large_blocks_reused, the recording
+// device's pixel blocks of a megabyte or more in all the timed frames, made afresh or taken from a
+// texture destroyed before (a carved terrain's picture become a new sprite should take the old
+// one's: a fresh block is a fresh mapping, faulted in page by page). A game that raised a runtime report, set-up included, or
 // stopped before the last timed frame fails the benchmark with the reason (Bench_GameRan); false
 // then.
 template <class Between, class After>
@@ -127,12 +130,14 @@ bool Bench_TimeFrames(benchmark::State& state, GameHarness& game, Between&& betw
     int64_t ran = 0;
     uint64_t pagesAfterFirst = 0;
     int64_t faults = 0;
+    int blocksMade = 0, blocksReused = 0;
     for (auto _ : state) {
         state.PauseTiming();
         between(frames);
         state.ResumeTiming();
         const RecordingDevice* device = RecordingDevice_Get();
         const int64_t r0 = device ? device->rasterNanoseconds : 0;
+        const int made0 = device ? device->largeBlocksMade : 0, reused0 = device ? device->largeBlocksReused : 0;
         const int64_t f0 = ThreadPageFaults();
         double c0 = ThreadNanoseconds(), w0 = WallNanoseconds();
         ran += game.Step(1);
@@ -141,7 +146,11 @@ bool Bench_TimeFrames(benchmark::State& state, GameHarness& game, Between&& betw
         wall += WallNanoseconds() - w0;
         faults += ThreadPageFaults() - f0;
         device = RecordingDevice_Get();
-        if (device) raster += (double)(device->rasterNanoseconds - r0);
+        if (device) {
+            raster += (double)(device->rasterNanoseconds - r0);
+            blocksMade += device->largeBlocksMade - made0;
+            blocksReused += device->largeBlocksReused - reused0;
+        }
         if (++frames == 1) pagesAfterFirst = GR_D3D_PagesDecoded();
     }
     if (!Bench_GameRan(state, game, ran)) return false;
@@ -151,6 +160,8 @@ bool Bench_TimeFrames(benchmark::State& state, GameHarness& game, Between&& betw
     state.counters["wall_ms"] = n > 0 ? wall / n / 1e6 : 0;
     state.counters["faults"] = n > 0 ? (double)faults / n : 0;
     state.counters["pages_decoded"] = frames > 0 ? (double)(GR_D3D_PagesDecoded() - pagesAfterFirst) : 0;
+    state.counters["large_blocks_made"] = blocksMade;
+    state.counters["large_blocks_reused"] = blocksReused;
     return true;
 }
 

@@ -382,6 +382,44 @@ TEST(GraphicsDeviceTexture, ALargeTexturesBlockGoesToTheNextThatFitsCleared) {
     }
 }
 
+// A texture whose block is made when first needed (a font's glyph page) may take the block a
+// large texture left: drawn or read back before anything is written into it, it shows transparent
+// black on the device, never the freed texture's picture.
+TEST(GraphicsDeviceTexture, AGlyphPageInAFreedTexturesBlockReadsBackTransparent) {
+    struct Case {
+        const char* device;
+        bool headless;
+    } cases[] = {{"recording", true}, {"OpenGL", false}};
+    const int side = 512;   // a megabyte: its block is kept for the next that fits
+    const std::vector<uint32_t> picture = Gradient(side, side);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.device);
+        if (!Graphics_Init(64, 64, 0, c.headless)) {
+            ASSERT_FALSE(c.headless);
+            continue;   // no OpenGL 3.3 core context can be made here
+        }
+        if (RecordingDevice* recording = RecordingDevice_Get()) recording->SetRecording(true);
+        GR_D3D_ReleaseSparePixels();   // a larger block kept earlier would keep this one out
+        const int freed = GR_Texture_Create(side, side, picture.data(), (uint32_t)picture.size() * 4);
+        const uint32_t* block = GR_D3D_TexturePixels(GR_Texture_GetHandle(freed));
+        EXPECT_NE(block, nullptr);
+        GR_Texture_Free(freed);
+        const int page = GR_Texture_CreateOnDemand(side, side);
+        EXPECT_EQ(GR_D3D_TexturePixels(GR_Texture_GetHandle(page)), block) << "the freed block is taken";
+        if (uint32_t* back = GR_Texture_ReadPixels(page, 0, 0, side, side)) {
+            size_t old = 0;
+            for (size_t i = 0; i < (size_t)side * side; ++i) old += back[i] != 0;
+            free(back);
+            EXPECT_EQ(old, 0u) << "pixels of the freed texture on the page";
+        } else {
+            ADD_FAILURE() << "the page does not read back";
+        }
+        GR_Texture_Free(page);
+        GR_D3D_ReleaseSparePixels();
+        Graphics_Shutdown();
+    }
+}
+
 // The recording device keeps the block of the last large texture destroyed for the next one: a
 // render target made on it reads transparent black but for what is drawn into it.
 TEST(GraphicsDeviceTexture, TheRecordingDevicesReusedBlockHoldsNothingOfTheOldTexture) {

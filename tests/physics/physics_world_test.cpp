@@ -244,6 +244,43 @@ TEST(PhysicsWorld, OverlapTestLooksAtEachFixtureUpToTheEdges) {
         EXPECT_EQ(Call("physics_test_overlap", a, {c.x, c.y, 0, (double)b->id}), c.expected) << c.x << ", " << c.y;
 }
 
+// Self's body is placed with all its fixtures: one that reaches the other body by any of them,
+// whichever was bound first or last, overlaps it, and one whose fixtures straddle it does not.
+TEST(PhysicsWorld, OverlapTestPlacesEveryFixtureOfSelfsBody) {
+    GameHarness h({});
+    datafile::GameDesc game;
+    game.objects = {Object("a"), Object("b")};
+    game.rooms = {PhysicsRoom({Placed(0, 100, 100), Placed(1, 400, 100)}, 0)};
+    ASSERT_TRUE(h.Start(game)) << h.Error();
+    CInstance* a = First(0);
+    CInstance* b = First(1);
+    BindBox(b, 10, 10, 0);
+    // a: a box at its origin, a square 40 to 60 pixels right of it and one 40 to 60 left of it.
+    BindBox(a, 10, 10, 1);
+    for (float left : {40.0f, -60.0f}) {
+        double f = Call("physics_fixture_create", a, {});
+        Call("physics_fixture_set_polygon_shape", a, {f});
+        for (auto [px, py] : {std::pair{left, -10.0f}, {left + 20, -10.0f}, {left + 20, 10.0f}, {left, 10.0f}})
+            Call("physics_fixture_add_point", a, {f, px, py});
+        ASSERT_GE(Call("physics_fixture_bind", a, {f, (double)a->id}), 0);
+        Call("physics_fixture_delete", a, {f});
+    }
+    struct Case {
+        double x, y;
+        double expected;
+        const char* what;
+    };
+    const Case cases[] = {
+        {400, 100, 1, "by the box at the origin alone"},
+        {350, 100, 1, "by the square on the right alone"},
+        {450, 100, 1, "by the square on the left alone"},
+        {425, 100, 0, "b between the box and the square on the left"},
+        {400, 150, 0, "b above all three"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Call("physics_test_overlap", a, {c.x, c.y, 0, (double)b->id}), c.expected) << c.what;
+}
+
 // The test meets a body where it stands now: moved by setting its position, turned, or taken out
 // of the world and moved there (a disabled body is still met), each tested against the many
 // bodies of one object in one call.

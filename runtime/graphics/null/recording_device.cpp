@@ -86,7 +86,11 @@ constexpr size_t kSpareWordsFrom = (1 << 20) / sizeof(uint32_t);
 void RecordingDevice::ReuseSpare(Texture& t, size_t words) {
     if (words < kSpareWordsFrom || t.pixels.capacity() >= words) return;
     const size_t room = sparePixels_.capacity();
-    if (room < words || room - words >= kSpareWordsFrom) return;
+    if (room < words || room - words >= kSpareWordsFrom) {
+        ++largeBlocksMade;
+        return;
+    }
+    ++largeBlocksReused;
     t.pixels.swap(sparePixels_);
     t.pixels.clear();
     std::vector<uint32_t>().swap(sparePixels_);

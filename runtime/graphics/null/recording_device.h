@@ -140,6 +140,9 @@ public:
     // A driver reset, as a test stages one.
     bool lost = false;
     int textureUploads = 0;
+    // Pixel blocks of a megabyte or more given to textures since the device was made: made afresh
+    // from the system heap, or the room of the last one a destroyed texture left.
+    int largeBlocksMade = 0, largeBlocksReused = 0;
     int buffersCreated = 0;
     std::vector<uint32_t> bufferSizes;   // by handle - 1; 0 once destroyed
     std::vector<uint8_t> constants[CONSTANTS_SLOT_COUNT];
