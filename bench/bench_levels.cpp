@@ -9,6 +9,11 @@
 //   written. The room: the campaign room of level 7 (48), its own course cleared, with Arg(0) such
 //   parts in rows, two platforms, a checkpoint, the start and the finish, and three 480 x 360
 //   terrains with a hole carved in each.
+// - BM_LargeLevelLeft: a large level built in the large editor room (108), Arg(0) parts in rows
+//   as the round trip lays them, then left for the menu (room 1), once an iteration in one game.
+//   Timed: the frames from the room change to the menu's first step. Counters cpu_ms and faults (the
+//   benchmark thread's page faults) of that span, and free_kept_mb: the heap's free memory still
+//   resident after it (MemoryManager_ResidentFreeHeap), what the room change kept of the level.
 // Counters cpu_ms and wall_ms: per round trip or save, the benchmark thread's CPU time and the wall
 // time (warm-up outside the timing); faults, for the save, the page faults the benchmark thread
 // took per save. A game that raised a runtime report or stopped in the frames
@@ -17,6 +22,7 @@
 
 #include <string>
 
+#include "core/memory.h"
 #include "data/save_area.h"
 
 #include "bench_clock.h"
@@ -116,6 +122,66 @@ void BM_LevelRoundTrip(benchmark::State& state) {
     game.Finish();
 }
 BENCHMARK(BM_LevelRoundTrip)->Arg(500)->Unit(benchmark::kMillisecond);
+
+void BM_LargeLevelLeft(benchmark::State& state) {
+    const int parts = (int)state.range(0);
+    GameHarness game;
+    game.Seed(91);
+    if (!game.Start()) {
+        state.SkipWithError(game.Error().c_str());
+        return;
+    }
+    game.StepToRoom(1, 30);
+    game.Step(1);
+    double cpu = 0, kept = 0;
+    int64_t faults = 0, ran = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            Frame frame("bench", nullptr, nullptr);
+            global[g::leveledit] = 1;
+            b::room_goto(kEditorRoom);
+        }
+        if (!game.StepToRoom(kEditorRoom, 5)) {
+            state.SkipWithError("the game does not reach the large editor room");
+            break;
+        }
+        {
+            Frame frame("bench", nullptr, nullptr);
+            for (int i = 0; i < parts; ++i) {
+                double x = 120 + (i % 15) * 240, y = 160 + (i / 15) * 60;
+                b::instance_create_layer(x, y, "instances", kParts[i % (sizeof kParts / sizeof kParts[0])]);
+            }
+        }
+        game.Step(8);
+        {
+            Frame frame("bench", nullptr, nullptr);
+            global[g::leveledit] = 0;
+            b::room_goto(1);
+        }
+        state.ResumeTiming();
+        const int64_t f0 = ThreadPageFaults();
+        const double c0 = ThreadNanoseconds();
+        const bool back = game.StepToRoom(1, 5);
+        ran += game.Step(1);
+        cpu += ThreadNanoseconds() - c0;
+        faults += ThreadPageFaults() - f0;
+        state.PauseTiming();
+        if (!back) {
+            state.SkipWithError("the game does not go back to the menu");
+            break;
+        }
+        kept += (double)MemoryManager_ResidentFreeHeap();
+        state.ResumeTiming();
+    }
+    Bench_GameRan(state, game, ran);
+    const double n = (double)state.iterations();
+    state.counters["cpu_ms"] = n > 0 ? cpu / n / 1e6 : 0;
+    state.counters["faults"] = n > 0 ? (double)faults / n : 0;
+    state.counters["free_kept_mb"] = n > 0 ? kept / n / (1 << 20) : 0;
+    game.Finish();
+}
+BENCHMARK(BM_LargeLevelLeft)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(Bench_Iterations(3));
 
 constexpr int kCampaignRoom = 48;
 constexpr ObjectId kTerrains[] = {o::obj_destruct_banana, o::obj_destruct_aardbei, o::obj_destruct_flow};

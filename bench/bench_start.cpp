@@ -2,7 +2,8 @@
 // in a temporary folder, outside the timing); frame pacing off. Timed: loading data.win and running
 // frames until room 1 has run its first step, the controller's whole start-up included.
 // Counter ms: milliseconds of that span from steady_clock, a plain number (the mean of the runs);
-// cpu_ms: the benchmark thread's CPU time over the same span.
+// cpu_ms: the benchmark thread's CPU time over the same span; faults: the page faults the
+// benchmark thread took over it (memory the heap handed back and a room start touched anew).
 // BM_CourseStart: a party course's start as the match benchmarks reach the first course (a
 // returning player, four players, the party set-up room five frames in), the course room Arg(0):
 // the first course (9), whose pictures the rooms before it showed, and rm_strawberry (12), whose
@@ -23,6 +24,7 @@
 
 #include "data/save_area.h"
 #include "game_code.h"
+#include "bench_clock.h"
 #include "bench_run.h"
 #include "game/match/party_race.h"
 #include "graphics/device_texture.h"
@@ -69,12 +71,15 @@ void BM_StartToRoom1(benchmark::State& state) {
         first.Finish();
     }
     double totalMs = 0, totalCpuMs = 0;
+    int64_t totalFaults = 0;
     int runs = 0;
     for (auto _ : state) {
         GameHarness game;
         auto begin = std::chrono::steady_clock::now();
         const double cpuBegin = ThreadCpuMs();
+        const int64_t faultsBegin = ThreadPageFaults();
         bool reached = game.Start() && RunToRoom1(game);
+        const int64_t faultsEnd = ThreadPageFaults();
         const double cpuEnd = ThreadCpuMs();
         auto end = std::chrono::steady_clock::now();
         state.PauseTiming();
@@ -85,6 +90,7 @@ void BM_StartToRoom1(benchmark::State& state) {
         if (!Bench_GameRan(state, game)) break;
         totalMs += std::chrono::duration<double, std::milli>(end - begin).count();
         totalCpuMs += cpuEnd - cpuBegin;
+        totalFaults += faultsEnd - faultsBegin;
         ++runs;
         game.Finish();
         state.ResumeTiming();
@@ -92,6 +98,7 @@ void BM_StartToRoom1(benchmark::State& state) {
     if (runs) {
         state.counters["ms"] = totalMs / runs;
         state.counters["cpu_ms"] = totalCpuMs / runs;
+        state.counters["faults"] = (double)totalFaults / runs;
     }
 }
 

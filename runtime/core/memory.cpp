@@ -2,7 +2,10 @@
 #include "core/console.h"
 
 #include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
@@ -108,11 +111,55 @@ void MemoryManager_Init() {
     // Fixing that threshold also fixes the one for handing the heap's free top back, at 128 KB: a
     // save or a frame that frees a few hundred KB at the top gave it back and faulted it in again
     // at once. Blocks under the mapping threshold come from the heap, so its top is kept up to that
-    // size; the room changes and the game's end hand back all that is free (MemoryManager_GiveBack).
+    // size; the game's end hands back all that is free (MemoryManager_GiveBack), a room change only
+    // a free heap larger than the rooms take again (MemoryManager_GiveBackBetweenRooms).
     mallopt(M_TRIM_THRESHOLD, 1 << 20);
 }
 
 void MemoryManager_GiveBack() { malloc_trim(0); }
+
+int64_t MemoryManager_ResidentFreeHeap() {
+    // The heap's own count of free bytes cannot tell: a chunk handed back stays in its free lists.
+    // What the system still holds of the heap is read from its pages; the heap's mapping is the one
+    // the maps list as "[heap]" (without one the figure is 0: nothing is handed back).
+    FILE* maps = fopen("/proc/self/maps", "r");
+    if (!maps) return 0;
+    uintptr_t begin = 0, end = 0;
+    char line[512];
+    while (fgets(line, sizeof line, maps)) {
+        if (!strstr(line, "[heap]")) continue;
+        unsigned long b = 0, e = 0;
+        if (sscanf(line, "%lx-%lx", &b, &e) == 2) begin = b, end = e;
+        break;
+    }
+    fclose(maps);
+    const uintptr_t page = (uintptr_t)sysconf(_SC_PAGESIZE);
+    int64_t resident = 0;
+    unsigned char in[4096];
+    for (uintptr_t at = begin; at < end;) {
+        const uintptr_t pages = std::min<uintptr_t>((end - at) / page, sizeof in);
+        if (pages == 0 || mincore((void*)at, pages * page, in) != 0) break;
+        for (uintptr_t k = 0; k < pages; ++k) resident += in[k] & 1;
+        at += pages * page;
+    }
+    // The bytes in use count every arena's (the threads' too) and blocks not yet touched, so the
+    // figure errs towards keeping, by about 1 MB.
+    const int64_t used = (int64_t)mallinfo2().uordblks;
+    return std::max<int64_t>(0, resident * (int64_t)page - used);
+}
+
+void MemoryManager_GiveBackBetweenRooms() {
+    // Handing back all that was free before the next room's start made that start fault in again,
+    // page by page, what the room before had freed: 1,700 faults more and 3 to 4 ms for the
+    // menu's start. The heap hands back every free page it holds or none (malloc_trim releases the
+    // free chunks inside the heap whatever its pad, which keeps only the top), so the room change
+    // asks once the next room has laid itself out, and gives back only when what stays free and
+    // resident then exceeds what the rooms' frames and the next change take again: up to 10 MB
+    // (5 MB after a course's start, 10 MB after the editor's). A room that grew beyond that (a
+    // large level built in the editor, a campaign room entered from the menu) gives it back then.
+    constexpr int64_t kKeptBetweenRooms = 16 << 20;
+    if (MemoryManager_ResidentFreeHeap() > kKeptBetweenRooms) MemoryManager_GiveBack();
+}
 
 void* MemoryManager_Alloc(size_t size, const char* file, int line, bool clear) {
     if (size == 0) return nullptr;

@@ -7,9 +7,14 @@
 
 // Sets the system heap up for the runtime's pattern of use; a game's start calls it first.
 void MemoryManager_Init();
-// Hands the heap's free memory back to the system: between rooms and at the game's end, never
-// within a frame (what a frame frees it soon takes again).
+// Hands the heap's free memory back to the system: at the game's end, never within a frame (what a
+// frame frees it soon takes again).
 void MemoryManager_GiveBack();
+// At a room change, once the next room has started: hands the free heap back only when more of it
+// stays resident than the rooms take again.
+void MemoryManager_GiveBackBetweenRooms();
+// Bytes of the heap's free memory the system still holds (its resident pages less the bytes in use).
+int64_t MemoryManager_ResidentFreeHeap();
 
 // Null for size 0. With clear set the block is zero-filled.
 void* MemoryManager_Alloc(size_t size, const char* file, int line, bool clear);

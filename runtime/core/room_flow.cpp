@@ -294,10 +294,11 @@ void SwitchRoom(int index) {
     Debug_AddMessage(DEBUG_MESSAGE_FLOW, "Room switch from %s to %s", Room_Name(Run_RoomIndex), Room_Name(index));
     Console_Verbose("SwitchRoom to %s\n", Room_Name(index));
     EndRoom(false);
-    // What the room left is free now and the next one lays itself out anew.
+    // What the room left is free now and the next one lays itself out anew, from the heap the last
+    // one freed: only what stays free after that may go back.
     GR_D3D_ReleaseSparePixels();
-    MemoryManager_GiveBack();
     StartRoom(index, false);
+    MemoryManager_GiveBackBetweenRooms();
 }
 
 void Run_EndGame() {

@@ -1,5 +1,6 @@
 #include <cstring>
 #include <string>
+#include <vector>
 #include <sys/resource.h>
 
 #include <gtest/gtest.h>
@@ -81,6 +82,36 @@ void AllocateBeyondALimitedAddressSpace() {
     limit.rlim_cur = limit.rlim_max = 256u << 20;
     setrlimit(RLIMIT_AS, &limit);
     MemoryManager_Alloc(1u << 30, __FILE__, __LINE__, false);
+}
+
+// A room change keeps a free heap of what rooms take again and hands back a larger one; the game's
+// end hands back all. The blocks are freed below one kept block, so that they stay inside the heap
+// rather than at its top, which the heap trims by itself.
+TEST(MemoryManager, TheRoomChangeGivesBackOnlyAFreeHeapLargerThanRoomsTakeAgain) {
+    struct Case { size_t mb; bool givenBack; };
+    const Case cases[] = {{8, false}, {40, true}};
+    constexpr size_t kBlock = 60000;
+    constexpr int64_t MB = 1 << 20;
+    for (const Case& c : cases) {
+        MemoryManager_GiveBack();
+        const int64_t base = MemoryManager_ResidentFreeHeap();
+        std::vector<void*> blocks;
+        for (size_t k = 0; k < c.mb * MB / kBlock; ++k) {
+            blocks.push_back(MemoryManager_Alloc(kBlock, __FILE__, __LINE__, false));
+            memset(blocks.back(), 0x5a, kBlock);
+        }
+        void* kept = MemoryManager_Alloc(kBlock, __FILE__, __LINE__, true);
+        for (void* b : blocks) MemoryManager_Free(b);
+        const int64_t freed = MemoryManager_ResidentFreeHeap();
+        EXPECT_GE(freed - base, (int64_t)c.mb * MB - 2 * MB) << c.mb << " MB freed";
+        MemoryManager_GiveBackBetweenRooms();
+        const int64_t afterChange = MemoryManager_ResidentFreeHeap();
+        if (c.givenBack) EXPECT_LE(afterChange, base + MB) << c.mb << " MB freed";
+        else EXPECT_GE(afterChange, freed - MB) << c.mb << " MB freed";
+        MemoryManager_GiveBack();
+        EXPECT_LE(MemoryManager_ResidentFreeHeap(), base + MB) << c.mb << " MB freed, at the game's end";
+        MemoryManager_Free(kept);
+    }
 }
 
 TEST(MemoryManagerDeathTest, SystemHeapExhaustionIsFatal) {
