@@ -150,6 +150,50 @@ TEST_F(EditorParts, APartOutsideTheCatalogueIsNotTaken) {
     EXPECT_EQ(Ed(v::partchosen), Value(0));
 }
 
+// A barbecue goes out of the level with its three coals, whether F deletes it or R takes it up:
+// left behind, they filled its cell, so that no part could be put where it stood, and they are no
+// part the pointer could take away. Its cell then takes a part again.
+TEST_F(EditorParts, ABarbecueTakenOutTakesItsCoals) {
+    struct Case {
+        const char* what;
+        int key;
+        bool held;   // the barbecue comes into the hand
+    };
+    const Case cases[] = {{"deleted by F", kKeyF, false}, {"taken up by R", kKeyR, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PointAt(960, 300);
+        Hold(4, 0);
+        game.Step(1);
+        Click();
+        const Value bbq = Ed(v::placepart);
+        ASSERT_TRUE(Exists(bbq)) << "placed";
+        ASSERT_EQ(Count(o::obj_coal), 3) << "its coals with it";
+        game.Step(4);
+        // The pointer onto a point of the barbecue, not of a coal on its grill.
+        const double left = Value(at(bbq)[v::bbox_left]).Real(), right = Value(at(bbq)[v::bbox_right]).Real();
+        const double top = Value(at(bbq)[v::bbox_top]).Real(), bottom = Value(at(bbq)[v::bbox_bottom]).Real();
+        for (double py = bottom - 2; py > top && Ed(v::temp) != bbq; py -= 6)
+            for (double px = left + 2; px < right && Ed(v::temp) != bbq; px += 6) PointAt(px, py);
+        ASSERT_EQ(Ed(v::temp), bbq) << "the barbecue hovered";
+        Tap(c.key);
+        EXPECT_FALSE(Exists(bbq));
+        EXPECT_EQ(Count(o::obj_coal), 0) << "coals left behind";
+        EXPECT_EQ(Ed(v::partchosen), Value(c.held ? 1 : 0));
+        game.Step(4);
+        if (!c.held) Hold(4, 0);
+        PointAt(960, 300);
+        game.Step(1);
+        EXPECT_EQ(Pl(v::free).Real(), 1) << "its cell free again";
+        Click();
+        ASSERT_EQ(Count(o::obj_bbq), 1) << "put down where it stood";
+        EXPECT_EQ(Count(o::obj_coal), 3);
+        TSL_WITH(o::obj_bbq) { b::instance_destroy(); }
+        TSL_WITH(o::obj_coal) { b::instance_destroy(); }
+        game.Step(4);
+    }
+}
+
 // Where parts overlap, the static family is hovered before the dynamic one.
 TEST_F(EditorParts, AStaticPartIsHoveredFirst) {
     Value cloud = Place(o::obj_cloud, 300, 300, 2, 5);
@@ -309,6 +353,61 @@ TEST_F(EditorParts, AMirroredHatchPickedUpByItsDoorComesBackMirrored) {
     Value again = b::instance_find(o::obj_hedge_up_place, 0);
     EXPECT_EQ(at(again)[v::x], x);
     EXPECT_EQ(at(again)[v::y], y);
+}
+
+// A turned hatch taken up by its door comes into the hand with the turn it was placed with, read
+// from the door's body (the door's own `rot` stays 0), plain or mirrored, and a click puts it back
+// turned so.
+TEST_F(EditorParts, ATurnedHatchPickedUpByItsDoorComesBackTurned) {
+    struct Case {
+        const char* what;
+        int turns;   // presses of R before it is placed
+        bool mirrored;
+        ObjectId base, door;
+    };
+    const Case cases[] = {
+        {"plain, turned 90", 1, false, o::obj_hedge_down_place, o::obj_hedge_down},
+        {"plain, turned 180", 2, false, o::obj_hedge_down_place, o::obj_hedge_down},
+        {"mirrored, turned 90", 1, true, o::obj_hedge_up_place, o::obj_hedge_up},
+        {"mirrored, turned 270", 3, true, o::obj_hedge_up_place, o::obj_hedge_up},
+    };
+    TSL_WITH(o::obj_static_parent) { b::instance_destroy(); }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const double turn = 90.0 * c.turns;
+        PointAt(960, 500);
+        Hold(0, 6);
+        game.Step(1);
+        for (int k = 0; k < c.turns; ++k) Tap(kKeyR);
+        if (c.mirrored) Tap(kKeyF);
+        Click();
+        ASSERT_EQ(Count(c.base), 1) << "placed";
+        Value base = b::instance_find(c.base, 0);
+        for (int k = 0; k < 60 && !Exists(at(base)[v::door]); ++k) game.Step(1);
+        Value door = at(base)[v::door];
+        ASSERT_TRUE(Exists(door)) << "the hatch hung its door";
+        ASSERT_EQ(Value(at(door)[v::object_index]), Value(c.door.index));
+        game.Step(8);
+        // The pointer onto a point of the door that the base does not cover.
+        const double left = Value(at(door)[v::bbox_left]).Real(), right = Value(at(door)[v::bbox_right]).Real();
+        const double top = Value(at(door)[v::bbox_top]).Real(), bottom = Value(at(door)[v::bbox_bottom]).Real();
+        for (double py = top + 2; py < bottom && Ed(v::temp) != door; py += 6)
+            for (double px = left + 2; px < right && Ed(v::temp) != door; px += 6) PointAt(px, py);
+        ASSERT_EQ(Ed(v::temp), door) << "the door hovered";
+        Tap(kKeyR);
+        ASSERT_FALSE(Exists(base)) << "taken up with its door";
+        EXPECT_EQ(Ed(v::rot).Real(), turn) << "the hand's turn";
+        EXPECT_EQ(Pl(v::rot).Real(), turn) << "the placer's turn";
+        EXPECT_EQ(Ed(v::flip).Real(), c.mirrored ? 1 : -1);
+        game.Step(4);
+        PointAt(960, 500);
+        Click();
+        ASSERT_EQ(Count(c.base), 1) << "put down again";
+        Value again = b::instance_find(c.base, 0);
+        EXPECT_NEAR(Value(at(again)[v::phy_rotation]).Real(), -turn, 1e-3) << "put down turned";
+        TSL_WITH(again) { b::instance_destroy(); }
+        game.Step(4);
+    }
 }
 
 // The hammer and the cross come back from the level in their mirror, as every part the flip

@@ -1,14 +1,74 @@
 // The level map loader and its entry points in the editor room: what a load clears and keeps, the
 // background it puts back, a terrain without its picture, and when the controller's room start
-// loads a level (the level file of the index, the host's level text, the editor's own map).
+// loads a level (the level file of the index, the host's level text, the editor's own map); and
+// the angle a turned part it loads is drawn at while the world stands.
+#include <cmath>
 #include <filesystem>
 
 #include "game/levels/level_room.h"
+#include "graphics/batch.h"
+#include "graphics/null/recording_device.h"
+#include "harness/builtin_spy.h"
 
 namespace levels_test {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The angles instances are drawn at by `draw_self` in the frames stepped while it watches, read from
+// the quad each sends to the recording device: the direction of its top edge, in degrees
+// anticlockwise as the game turns its pictures.
+class DrawnAngles {
+public:
+    DrawnAngles() {
+        Self() = this;
+        original_ = TakeOverBuiltin("draw_self", &Draw);
+    }
+    ~DrawnAngles() {
+        Function_TakeOver("draw_self", original_);
+        Self() = nullptr;
+    }
+    DrawnAngles(const DrawnAngles&) = delete;
+    DrawnAngles& operator=(const DrawnAngles&) = delete;
+    // The angle `id` was last drawn at, or none (NaN) since the last Clear.
+    double Of(const Value& id) const {
+        double angle = std::nan("");
+        for (const auto& [who, drawn] : seen_)
+            if (who == id.Real()) angle = drawn;
+        return angle;
+    }
+    void Clear() { seen_.clear(); }
+
+private:
+    static DrawnAngles*& Self() {
+        static DrawnAngles* spy = nullptr;
+        return spy;
+    }
+    static void Draw(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args) {
+        DrawnAngles* spy = Self();
+        RecordingDevice* device = RecordingDevice_Get();
+        if (!device) {
+            spy->original_(result, self, other, argc, args);
+            return;
+        }
+        GR_Batch_Flush();
+        device->SetRecording(true);
+        device->ClearRecords();
+        spy->original_(result, self, other, argc, args);
+        GR_Batch_Flush();
+        const std::vector<uint8_t>& bytes = device->VertexBytes();
+        if (bytes.size() >= 2 * sizeof(VertexTextured)) {
+            // A sprite's quad starts at its top-left corner, then its top-right.
+            const VertexTextured* v = reinterpret_cast<const VertexTextured*>(bytes.data());
+            double angle = std::atan2(-(v[1].y - v[0].y), v[1].x - v[0].x) * 180 / M_PI;
+            spy->seen_.push_back({(double)self->id, angle < -0.5 ? angle + 360 : angle});
+        }
+        device->ClearRecords();
+        device->SetRecording(false);
+    }
+    BuiltinFunction original_ = nullptr;
+    std::vector<std::pair<double, double>> seen_;
+};
 
 class Loader : public EditorRoom {
 protected:
@@ -148,6 +208,55 @@ TEST_F(Loader, AHostsLevelTextIsLoadedOnceAtAPendingRoomStart) {
     RoomStart();
     EXPECT_EQ(b::instance_number(o::obj_platform_6x1), Value(0));
     EXPECT_EQ(b::instance_number(o::obj_platform_2x1), Value(1)) << "the level of the index";
+}
+
+// A turned UFO, the dynamic special part, loaded while the physics world stands (the editor with
+// its page open, a race held for its count-down) is drawn at its turn from the first frame: its
+// drawn angle follows its body only when the world next steps, and it stood unturned until then.
+TEST_F(Loader, ATurnedDynamicPartLoadedWhileTheWorldStandsIsDrawnTurned) {
+    struct Case {
+        const char* what;
+        bool editing;
+    };
+    const Case cases[] = {{"in the editor, its world held by its page", true}, {"in a race's count-down", false}};
+    Value ufo = Place(o::obj_ufo, 960, 400);
+    at(ufo)[v::cat] = 3;
+    at(ufo)[v::part] = 8;
+    at(ufo)[v::rot] = 90;
+    at(ufo)[v::phy_rotation] = -90;   // as placement turns it
+    Place(o::obj_platform_startpos, 312, 900);
+    Place(o::obj_platform_finish, 1464, 900);
+    Save("turned", 1);
+    TSL_WITH(o::obj_control) { s::scr_index_custom_levels(); }
+    ASSERT_EQ(global[g::custom_levelname][0], Value("turned"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The world stands: the editor's pause key and the race's hold at its start both pause it.
+        global[g::pause] = 1;
+        if (!c.editing) {
+            global[g::leveledit] = 0;
+            global[g::gamemode] = "alltogether";
+            b::instance_create_layer(0, 0, "instances", o::obj_togethermode_readytimer);
+        }
+        global[g::currentlevel] = 0;
+        global[g::loading_custom_level] = 1;
+        TSL_WITH(o::obj_control) { s::scr_load_custom_level(0); }
+        ASSERT_EQ(global[g::loading_custom_level], Value(0)) << "loaded";
+        ASSERT_EQ(b::instance_number(o::obj_ufo), Value(1));
+        const Value loaded = b::instance_find(o::obj_ufo, 0);
+        // The angle it is drawn at in each of the first ten frames, to the degree.
+        DrawnAngles drawn;
+        std::vector<double> angles;
+        for (int frame = 0; frame < 10; ++frame) {
+            drawn.Clear();
+            game.Step(1);
+            ASSERT_TRUE(c.editing || b::instance_exists(o::obj_togethermode_readytimer)) << "still counting down";
+            ASSERT_NEAR(Value(at(loaded)[v::phy_rotation]).Real(), -90, 1e-3) << "the world stood, frame " << frame;
+            angles.push_back(std::round(drawn.Of(loaded)) + 0.0);
+        }
+        EXPECT_EQ(angles, std::vector<double>(10, 90)) << "the angles it is drawn at";
+        TSL_WITH(o::obj_togethermode_readytimer) { b::instance_destroy(); }
+    }
 }
 
 }  // namespace

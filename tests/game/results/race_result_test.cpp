@@ -309,6 +309,43 @@ TEST_F(TankResult, WinnerHasFiveVictories) {
     global[g::g_rpc_net_is_server] = 1;
 }
 
+// The headline names the winner in his colour; level leaders after the last battle read "A draw!"
+// in white, in no player's colour, for the page names nobody's win.
+TEST_F(TankResult, TheHeadlineIsTheWinnersColourAndADrawIsWhite) {
+    struct Case {
+        const char* what;
+        int players;
+        double victories[4];
+        const char* headline;
+        int colourOf;   // the player whose colour the headline takes, -1 white
+    } cases[] = {
+        {"five victories", 2, {2, 5}, "Bob wins!", 1},
+        {"the most victories", 3, {4, 1, 3}, "Ann wins!", 0},
+        {"two level at the top", 2, {3, 3}, "A draw!", -1},
+        {"two of three level at the top", 3, {4, 1, 4}, "A draw!", -1},
+        {"nobody won a battle", 4, {0, 0, 0, 0}, "A draw!", -1},
+    };
+    const double colours[4] = {255, 65280, 16711680, 33023};
+    for (int p = 0; p < 4; ++p) global[g::playercolour][p] = colours[p];
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        global[g::playercount] = c.players;
+        for (int p = 0; p < 4; ++p) global[g::victories][p] = p < c.players ? c.victories[p] : 0;
+        Value screen = Make(o::obj_game_summary_tankgame);
+        spy->Clear();
+        game.Step(1);
+        const DrawCall* headline = Drawn(c.headline);
+        ASSERT_NE(headline, nullptr) << testing::PrintToString(Texts());
+        EXPECT_EQ(headline->colour, (uint32_t)(c.colourOf < 0 ? 16777215 : colours[c.colourOf]))
+            << "the headline's colour";
+        bool named = false;
+        for (const std::string& text : Texts()) named = named || text.find("wins!") != std::string::npos;
+        EXPECT_EQ(named, c.colourOf >= 0) << "a winner named: " << testing::PrintToString(Texts());
+        b::instance_destroy(screen);
+        game.Step(1);
+    }
+}
+
 // The headline at once, the panel and the tank page after two seconds, only the winner's icon
 // pulsing.
 TEST_F(TankResult, HeadlineThenPanel) {
