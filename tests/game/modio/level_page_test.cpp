@@ -610,12 +610,15 @@ TEST_F(LevelPage, RefusedDownloadsAndArchivesLeaveTheInstalledLevelAsItWas) {
     const std::string kNoArchive = "the file is no whole level archive";
     const std::string kOverMiB = "a file in the archive is over 1 MiB";
     const std::string kUnsafe = "the archive holds a file that cannot be unpacked safely";
+    const std::string kNoReply = "no archive came from the service";
     struct Case {
         const char* what;
-        std::string reply;
+        std::string reply;    // none: the connection is closed once the request is read, with no byte
         bool download;        // the download failed, not the extraction
         std::string reason;
     } cases[] = {
+        {"the connection closed with no reply", "", true, kNoReply},
+        {"an empty success", HttpReplyBytes(200, ""), true, kNoReply},
         {"an empty 404", HttpReplyBytes(404, ""), true, "the service answered 404"},
         {"an empty 300", HttpReplyBytes(300, ""), true, "the service answered 300"},
         {"17 MiB advertised", HttpCutReplyBytes(200, "PK", 17 * 1024 * 1024), true, kTooLarge},
