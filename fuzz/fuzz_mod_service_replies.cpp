@@ -193,10 +193,11 @@ void PressItem(const Value& page, int index) {
 
 // Each of the first listed levels' pages, the level not installed, installed as the listed record
 // says (up to date, unless its hash is no text) or installed as an older file, and every button
-// each page offers pressed in turn as a player presses it: the install or update, the remove, the
-// web page. An install or update either starts a download from a web address or tells the player
-// why none can start; a download started is ended as one that never began, and tells so. The
-// third page is met on the installed levels' list, which its remove shortens.
+// each page offers pressed in turn as a player presses it: the install or update, the remove (its
+// question answered yes), the web page. An install or update either starts a download from a web
+// address or tells the player why none can start; a download started is ended as one that never
+// began, and tells so. The third page is met on the installed levels' list, which its remove
+// shortens.
 void LevelPages(const Value& menu) {
     Value config = global[g::modio_config_map];
     for (int i = 0; i < kPages && i < at(menu)[v::ml_count]; ++i) {
@@ -221,6 +222,12 @@ void LevelPages(const Value& menu) {
             const bool download = Value(buttons[k].second.c_str()) == install || Value(buttons[k].second.c_str()) == update;
             const int started = g_started;
             PressItem(page, buttons[k].first);
+            // REMOVE asks first: answered yes, its last button.
+            Value question = at(menu)[v::mr_submenu];
+            if (is_array(question) && Value(question[7]) == si::__lf_mdef_modio_item_menu_sure_remove) {
+                std::vector<std::pair<int, std::string>> answers = Items(question, si::mc_button);
+                if (!answers.empty()) PressItem(question, answers.back().first);
+            }
             if (!download) continue;
             if (g_started > started) {
                 if (!modio::Downloading(id)) {

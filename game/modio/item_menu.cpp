@@ -1,9 +1,10 @@
 // The level page over the list: install, update or remove the chosen level, or open its page on
-// the service's web site; the wait page while its archive downloads; and the download's
-// completion, which hands the archive to the checked install. The record map and the disk change
-// only once a checked archive is in: until then the level is what it was (not installed, or the
-// old version), and every page says its archive is on its way, with what has come of it. A failed
-// download or archive is told, and the page that offered the install comes back offering it again.
+// the service's web site; the question REMOVE asks; the wait page while its archive downloads; and
+// the download's completion, which hands the archive to the checked install. The record map and
+// the disk change only once a checked archive is in: until then the level is what it was (not
+// installed, or the old version), and every page says its archive is on its way, with what has
+// come of it. A level put in closes whatever sub-page is open, back on the list. A failed download
+// or archive is told, and the page that offered the install comes back offering it again.
 #include <string>
 
 #include "game_code.h"
@@ -53,6 +54,12 @@ void ShowFreshLevelPage() {
         target::self[v::mr_submenu] = page;
         s::cmn_menu_update(page);
     }
+}
+
+// The record of the level the list's tile chose, undefined when its index lies outside the list.
+Value ChosenRecord(Inst& self) {
+    Value index = self[v::ml_index];
+    return index >= 0 && index < self[v::ml_count] ? Value(self[v::ml_json][index]) : Value();
 }
 
 // The entry of a list of [id, ...] arrays held in a global whose id is `id`; undefined for none.
@@ -198,8 +205,7 @@ void ForgetDownloads() {
 }  // namespace modio
 
 TSL_SCRIPT(mdef_modio_item_menu) {
-    Value index = self[v::ml_index];
-    Value record = index >= 0 && index < self[v::ml_count] ? Value(self[v::ml_json][index]) : Value();
+    Value record = ChosenRecord(self);
     // The id names the level's folders: the page closes on a record whose id could name none, as
     // the list leaves such a record out.
     Value id = modio::ModId(record);
@@ -226,19 +232,11 @@ TSL_SCRIPT(mdef_modio_item_menu) {
             } else {
                 s::mc_label(Text("(up to date)"));
             }
-            if (!download && s::mc_button(Text("Remove"))) {
-                if (modio::RemoveLevel(id)) s::scr_index_downloaded_levels();
-                SetEntry(g::modio_install_failures, id, nullptr);
-                if (modio::ListsInstalled()) {
-                    // The installed levels' list no longer holds it: back on the list without it.
-                    modio::DropListed(index);
-                    self[v::mr_submenu] = Value();
-                    return 0;
-                }
-                // The page stays, offering what a level not installed offers: the menu host lays
-                // the fresh page out in this step, so the frame shows "Install" at once.
-                self[v::mr_submenu] = s::cmn_menu_create(si::mdef_modio_item_menu);
-            }
+            // REMOVE is the first choice of an installed level's page, under the cursor when the
+            // page opens: it asks before it deletes, so that no press meant for another page (a
+            // second one after INSTALL, given as the level went in) takes the level away.
+            if (!download && s::mc_button(Text("Remove")))
+                self[v::mr_submenu] = s::cmn_menu_create(si::__lf_mdef_modio_item_menu_sure_remove);
         }
     }
     // A record with no file (an upload whose file never went up is listed so) or whose address is
@@ -277,11 +275,40 @@ TSL_SCRIPT(mdef_modio_item_menu) {
     return 0;
 }
 
+// The question REMOVE asks, its first choice keeping the level, so that the accept key or button
+// pressed again and again never deletes it, and a press of the pointer where REMOVE stood keeps it
+// too. Kept, or left by the back item, the level's page comes back.
+TSL_SCRIPT(__lf_mdef_modio_item_menu_sure_remove) {
+    Value index = self[v::ml_index];
+    Value id = modio::ModId(ChosenRecord(self));
+    if (is_undefined(id)) {
+        self[v::mr_submenu] = Value();
+        return 0;
+    }
+    s::mc_label(Text("Remove this level?"));
+    if (s::mc_button(Text("No, keep it"))) {
+        self[v::mr_submenu] = s::cmn_menu_create(si::mdef_modio_item_menu);
+    } else if (s::mc_button(Text("Yes, remove it"))) {
+        if (modio::RemoveLevel(id)) s::scr_index_downloaded_levels();
+        SetEntry(g::modio_install_failures, id, nullptr);
+        if (modio::ListsInstalled()) {
+            // The installed levels' list no longer holds it: back on the list without it.
+            modio::DropListed(index);
+            self[v::mr_submenu] = Value();
+            return 0;
+        }
+        // The level's page comes back offering what a level not installed offers: the menu host
+        // lays the fresh page out in this step, so the frame shows "Install" at once.
+        self[v::mr_submenu] = s::cmn_menu_create(si::mdef_modio_item_menu);
+    } else if (s::mc_exit()) {
+        self[v::mr_submenu] = s::cmn_menu_create(si::mdef_modio_item_menu);
+    }
+    return 0;
+}
+
 // The wait page shows the download of the level whose page opened it.
 TSL_SCRIPT(__lf_mdef_modio_item_menu_wait) {
-    Value index = self[v::ml_index];
-    Value id;
-    if (index >= 0 && index < self[v::ml_count]) id = Field(self[v::ml_json][index], {"stats", "mod_id"});
+    Value id = Field(ChosenRecord(self), {"stats", "mod_id"});
     if (modio::Downloading(id)) ShowDownload(id);
     else s::mc_label("Downloading...");
     if (s::mc_exit()) self[v::mr_submenu] = Value();
@@ -308,14 +335,14 @@ TSL_SCRIPT(__lf_mdef_modio_item_menu_zip_dl) {
     bool installed = modio::InstallArchive(id, path, data.Peek(kText), &why);
     b::file_delete(path);
     if (installed) {
-        Value entry = EntryOf(g::modio_downloading, id);
-        Value wait = is_array(entry) ? Value(entry.Peek(kEntryWait)) : Value();
         SetEntry(g::modio_downloading, id, nullptr);
         SetEntry(g::modio_install_failures, id, nullptr);
         s::scr_index_downloaded_levels();
-        // The page the player waits on (the wait page, or the level page reopened) shows the
-        // installed level's buttons in this frame; a player who left it is not called back.
-        if (is_array(wait) && ShownAsSubPage(wait)) ShowFreshLevelPage();
+        // Whatever sub-page is open closes (the wait page, the level page reopened over the
+        // download, another level's page): the player is back on the list, whose tile shows the
+        // level installed. A level page put up here took the player's next press, given to the
+        // wait page, on its first choice, REMOVE.
+        TSL_WITH(o::obj_menu) { target::self[v::mr_submenu] = Value(); }
     } else {
         Fail(id, "Extraction", why);
     }

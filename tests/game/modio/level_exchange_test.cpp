@@ -135,12 +135,10 @@ TEST_F(LevelExchange, FromTheLoginToARaceOnTheLevelAndBack) {
     Press(kDown);
     EXPECT_EQ(game.Global(g::mouseactive), Value(0));
     Choose("button:Install");
-    // The level page shows the installed level's buttons once it is in.
+    // The level put in closes the wait page: back on the list.
     ASSERT_TRUE(StepUntil([&] { return game.Global(g::dl_level_count) == Value(1); }));
-    EXPECT_EQ(Lines(), std::vector<std::string>({"label:(UP TO DATE)", "button:Remove", "button:Open mod webpage", "back"}));
+    EXPECT_EQ(SubPage(), -1);
     EXPECT_EQ(SaveFile("modio/mods/12345/data/level.dat"), docks.level);
-    Press(kBack);
-    ASSERT_EQ(SubPage(), -1);
     Press(kBack);
     ASSERT_TRUE(Shows(si::mdef_modio_catalogue));
     Press(kBack);
@@ -199,7 +197,7 @@ TEST_F(LevelExchange, FromTheLoginToARaceOnTheLevelAndBack) {
     ASSERT_TRUE(Shows(si::mdef_main));
 
     // 4. The installed list asks for the installed level alone; its page says it is current, and
-    //    "Remove" takes it off the list at once and out of the party's level select.
+    //    "Remove", answered yes, takes it off the list at once and out of the party's level select.
     Choose("button:get levels");
     ASSERT_TRUE(WaitForPage(si::mdef_modio_catalogue));
     Choose("button:installed");
@@ -212,6 +210,7 @@ TEST_F(LevelExchange, FromTheLoginToARaceOnTheLevelAndBack) {
     ASSERT_EQ(SubPage(), si::mdef_modio_item_menu);
     EXPECT_EQ(Lines(), std::vector<std::string>({"label:(UP TO DATE)", "button:Remove", "button:Open mod webpage", "back"}));
     Choose("button:Remove");
+    Choose("button:Yes, remove it");
     ASSERT_EQ(SubPage(), -1) << "back on the list";
     EXPECT_EQ(Lines(), std::vector<std::string>({"at 50,50", "label:NO LEVELS INSTALLED", "back"}));
     EXPECT_EQ(game.Global(g::dl_level_count), Value(0));

@@ -1,10 +1,14 @@
 // The level page as a player meets it: its buttons in each state of a level, the install and
 // update of a level's archive from the fake service, a download under way and one that stalls,
 // the archives and downloads it refuses over an installed level (which stays listed and
-// playable), the remove, the start's clean-up of a swap or remove cut short, and the web page it
-// opens.
+// playable), the presses a player gives after INSTALL and UPDATE, the remove and the question it
+// asks, the start's clean-up of a swap or remove cut short, and the web page it opens.
+#include <SDL2/SDL_gamecontroller.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <set>
 
 #include "game/gui/drawn_boxes.h"
@@ -106,6 +110,10 @@ protected:
     std::string TileSizeLine() {
         recorder->Clear();
         game.Step(1);
+        return DrawnTileSizeLine();
+    }
+    // The same as drawn since the recorder was last cleared.
+    std::string DrawnTileSizeLine() {
         double left = 0;
         {
             Frame frame("test", nullptr, nullptr);
@@ -140,6 +148,47 @@ protected:
         }
         return out;
     }
+    // Waits between frames until the archive's download has ended and takes it in as the async
+    // stage's first step does, so that the next frame delivers it: a press can be given in that
+    // very frame.
+    bool DownloadEndsNextFrame() {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        for (;;) {
+            HttpReq_Reap();
+            if (HttpReq_RunningCount() == 0) return true;
+            if (std::chrono::steady_clock::now() >= limit) return false;
+            usleep(1000);
+        }
+    }
+    // The level installed from the listed record, with `level`'s file: its folder, its record on
+    // disk and in the map, and the downloaded levels' list.
+    void ExpectInstalled(const std::string& level, const std::string& when) {
+        EXPECT_EQ(SaveFile(kDir + "/data/level.dat"), SavedFile(level)) << when;
+        EXPECT_NE(SaveFile(kDir + "/config.json").find("\"aa11\""), std::string::npos) << when;
+        EXPECT_EQ(InstalledMd5(), "aa11") << when;
+        EXPECT_EQ(Listed(), std::vector<std::string>({"12345 docks / " + level})) << when;
+    }
+    // A click of the pointer at a point of the GUI layer.
+    void ClickAt(double gx, double gy) {
+        PointAt(gx, gy);
+        game.MouseDown(1);
+        game.Step(1);
+        game.MouseUp(1);
+        game.Step(2);
+    }
+    double GuiWidth() const {
+        Frame frame("test", nullptr, nullptr);
+        return b::display_get_gui_width().Real();
+    }
+
+    // REMOVE and the question it asks answered yes.
+    void Remove() {
+        Choose("button:Remove");
+        ASSERT_EQ(SubPage(), si::__lf_mdef_modio_item_menu_sure_remove);
+        Choose("button:Yes, remove it");
+    }
+    const std::vector<std::string> kQuestion = {"label:REMOVE THIS LEVEL?", "button:No, keep it", "button:Yes, remove it",
+                                                "back"};
     // The level page of an installed, current level.
     bool ShowsInstalledPage() const {
         return SubPage() == si::mdef_modio_item_menu &&
@@ -187,25 +236,37 @@ TEST_F(LevelPage, ShowsTheActionsOfEachStateAndClosesOnAnIndexOutsideThePageOrAR
         TearDown();
         SetUp();
     }
-    // The page's record changed under it to one whose id names no folder.
-    for (const Value& id : {Value("../x"), Value(0), Value(2.5), Value()}) {
-        SCOPED_TRACE(is_string(id) ? id.Text() : is_undefined(id) ? "none" : std::to_string(id.Real()));
-        List("aa11");
-        Begin();
-        ToPage();
-        {
-            Frame frame("test", nullptr, nullptr);
-            Value stats = s::qs_map_find_value(Value(at(Host())[v::ml_json])[0], "stats");
-            if (is_undefined(id)) s::qs_map_delete(stats, "mod_id");
-            else s::qs_map_set(stats, "mod_id", id);
+    // The page's record changed under it, or under the question REMOVE asks, to one whose id
+    // names no folder.
+    for (const bool question : {false, true})
+        for (const Value& id : {Value("../x"), Value(0), Value(2.5), Value()}) {
+            SCOPED_TRACE(is_string(id) ? id.Text() : is_undefined(id) ? "none" : std::to_string(id.Real()));
+            SCOPED_TRACE(question ? "the question" : "the level page");
+            if (question) Installed("aa11", "docks");
+            List("aa11");
+            Begin();
+            ToPage();
+            if (question) {
+                Choose("button:Remove");
+                ASSERT_EQ(SubPage(), si::__lf_mdef_modio_item_menu_sure_remove);
+            }
+            {
+                Frame frame("test", nullptr, nullptr);
+                Value stats = s::qs_map_find_value(Value(at(Host())[v::ml_json])[0], "stats");
+                if (is_undefined(id)) s::qs_map_delete(stats, "mod_id");
+                else s::qs_map_set(stats, "mod_id", id);
+            }
+            game.Step(1);
+            EXPECT_EQ(SubPage(), -1);
+            EXPECT_FALSE(SaveExists("modio/x"));
+            if (question) {
+                EXPECT_EQ(SaveFile(kDir + "/data/level.dat"), SavedFile("docks"));
+            }
+            EXPECT_EQ(game.Unannounced(), "");
+            preset.clear();
+            TearDown();
+            SetUp();
         }
-        game.Step(1);
-        EXPECT_EQ(SubPage(), -1);
-        EXPECT_FALSE(SaveExists("modio/x"));
-        EXPECT_EQ(game.Unannounced(), "");
-        TearDown();
-        SetUp();
-    }
 }
 
 TEST_F(LevelPage, InstallPutsTheLevelInItsFolderAndListsIt) {
@@ -214,9 +275,10 @@ TEST_F(LevelPage, InstallPutsTheLevelInItsFolderAndListsIt) {
     Begin();
     ToPage();
     Choose("button:Install");
-    // The page the player waited on shows the installed level's buttons once the level is in.
+    // The level put in closes the page the player waited on: back on the list.
     ASSERT_TRUE(StepUntil([&] { return game.Global(g::dl_level_count) == Value(1); }));
-    EXPECT_TRUE(ShowsInstalledPage()) << ::testing::PrintToString(Lines());
+    EXPECT_EQ(SubPage(), -1);
+    EXPECT_TRUE(Shows(si::mdef_modio_browse));
     EXPECT_EQ(SaveFile(kDir + "/data/level.dat"), SavedFile("docks"));
     EXPECT_NE(SaveFile(kDir + "/config.json").find("\"binary_url\""), std::string::npos);
     EXPECT_FALSE(SaveExists(kDir + "/data.zip"));
@@ -224,18 +286,98 @@ TEST_F(LevelPage, InstallPutsTheLevelInItsFolderAndListsIt) {
     EXPECT_EQ(Listed(), std::vector<std::string>({"12345 docks / docks"}));
     EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(ProgressNotes(), 0) << "the download's progress note went with it";
-    Press(kBack);
     Choose("level:docks");
     game.Step(1);
     EXPECT_TRUE(ShowsInstalledPage()) << "opened again";
 }
 
+// INSTALL or UPDATE, then the accept key or the pad's accept button pressed again, once or over and
+// over, as a player does who is not sure the first press took: while the wait page shows, in the
+// very frame the archive is put in, or from the frame after it on. Whatever page each press meets
+// (the wait page, the list, the level's page, the question REMOVE asks), the level stays installed
+// after every press; two presses or more after the level is in reach REMOVE and its question.
+TEST_F(LevelPage, PressesAfterInstallOrUpdateNeverRemoveTheLevel) {
+    struct Case {
+        const char* what;
+        bool update;      // UPDATE over an older copy, not INSTALL
+        bool pad;         // the pad's accept button, not the accept key
+        int waiting;      // presses while the wait page shows, before the archive comes
+        bool sameFrame;   // a press in the frame whose async stage puts the level in
+        int after;        // presses from the frame after that on
+    };
+    const Case cases[] = {
+        {"keys: a press in the frame the level goes in", false, false, 0, true, 0},
+        {"keys: a press the frame after", false, false, 0, false, 1},
+        {"keys: two presses from the frame after", false, false, 0, false, 2},
+        {"keys: a press in that frame and six after", false, false, 0, true, 6},
+        {"keys: two while the wait page shows, then four", false, false, 2, false, 4},
+        {"pad: a press the frame after", false, true, 0, false, 1},
+        {"pad: two presses from the frame after", false, true, 0, false, 2},
+        {"pad: a press in that frame and three after", false, true, 0, true, 3},
+        {"pad: one while the wait page shows, then six", false, true, 1, false, 6},
+        {"UPDATE, keys: a press the frame after", true, false, 0, false, 1},
+        {"UPDATE, keys: a press in that frame and five after", true, false, 0, true, 5},
+        {"UPDATE, pad: two presses from the frame after", true, true, 0, false, 2},
+        {"UPDATE, pad: two while the wait page shows, then four", true, true, 2, false, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string level = c.update ? "new docks" : "docks";
+        if (c.update) Installed("0ld", "old docks");
+        List("aa11");
+        Serve(SavedZip(level));
+        service.Hold("/files/12345.zip");
+        Begin();
+        int pad = -1;
+        if (c.pad) {
+            pad = game.AttachController();
+            ASSERT_GE(pad, 0) << "no pad could be attached (SDL's virtual pads)";
+            game.Step(1);
+            Frame frame("test", nullptr, nullptr);
+            global[g::masterpad] = pad;
+        }
+        auto accept = [&] {
+            if (pad < 0) {
+                Press(kAccept);
+                return;
+            }
+            game.PadButton(pad, SDL_CONTROLLER_BUTTON_A, true);
+            game.Step(1);
+            game.PadButton(pad, SDL_CONTROLLER_BUTTON_A, false);
+            game.Step(2);
+        };
+        ToPage();
+        ASSERT_EQ(Selected(), IndexOf(c.update ? "button:Update" : "button:Install")) << "the page opens on it";
+        accept();
+        ASSERT_EQ(SubPage(), si::__lf_mdef_modio_item_menu_wait);
+        for (int k = 0; k < c.waiting; ++k) accept();
+        service.Release();
+        ASSERT_TRUE(DownloadEndsNextFrame());
+        ASSERT_NE(InstalledMd5(), "aa11") << "not in before that frame";
+        if (c.sameFrame) accept();
+        else game.Step(1);
+        ExpectInstalled(level, "in that frame");
+        bool asked = false;
+        for (int k = 1; k <= c.after; ++k) {
+            accept();
+            ExpectInstalled(level, "after press " + std::to_string(k));
+            asked = asked || SubPage() == si::__lf_mdef_modio_item_menu_sure_remove;
+        }
+        if (c.after >= 2) {
+            EXPECT_TRUE(asked) << "the presses reached REMOVE";
+        }
+        EXPECT_TRUE(Messages().empty());
+        TearDown();
+        SetUp();
+    }
+}
+
 // Left at once and reopened while the archive is on its way, the page and the level's tile say the
 // level downloads and how far it has come, and offer neither removing it nor installing it again;
-// once the archive is in, the level is installed and current. A reply that promised more bytes
-// than it sent is a failed download: the page tells the failure and offers "Install" again. A
-// player who left the wait page for the list and stays there is not called back to the level's
-// page when the download ends, whichever way it ends.
+// once the archive is in, the level is installed and current, and the reopened page closes. A
+// reply that promised more bytes than it sent is a failed download: the page tells the failure
+// and offers "Install" again. A player who left the wait page for the list and stays there is not
+// called back to the level's page when the download ends, whichever way it ends.
 TEST_F(LevelPage, LeftAtOnceAndReopenedBeforeTheReplyThePageShowsTheDownload) {
     struct Case {
         const char* what;
@@ -293,7 +435,7 @@ TEST_F(LevelPage, LeftAtOnceAndReopenedBeforeTheReplyThePageShowsTheDownload) {
         if (arrives) {
             ASSERT_TRUE(StepUntil([&] { return game.Global(g::dl_level_count) == Value(1); }));
             EXPECT_EQ(Listed(), std::vector<std::string>({"12345 docks / docks"}));
-            EXPECT_TRUE(ShowsInstalledPage()) << "the reopened page shows the level installed";
+            EXPECT_EQ(SubPage(), -1) << "the reopened page closes once the level is in";
         } else {
             ASSERT_TRUE(StepUntil([&] { return !Messages().empty(); }));
             // The promised archive never came whole: the download was cut off, and says so.
@@ -399,9 +541,9 @@ TEST_F(LevelPage, AStalledDownloadNeverReadsInstalledAndEndsOfferingInstallAgain
         ASSERT_GE(lines.size(), 2u) << ::testing::PrintToString(lines);
         EXPECT_EQ(lines[1].rfind("label:0KB, ", 0), 0u) << lines[1];
         service.Release();
-        ASSERT_TRUE(StepUntil([&] { return ShowsInstalledPage(); }));
+        ASSERT_TRUE(StepUntil([&] { return InstalledMd5() == "aa11"; }));
+        EXPECT_EQ(SubPage(), -1) << "back on the list";
         EXPECT_EQ(Listed(), std::vector<std::string>({"12345 docks / docks"}));
-        EXPECT_EQ(InstalledMd5(), "aa11");
         TearDown();
         SetUp();
     }
@@ -420,9 +562,9 @@ TEST_F(LevelPage, AnInstalledLevelIsListedByItsServiceName) {
     Choose("level:Stand-in Ramp Run");
     game.Step(1);
     Choose("button:Install");
-    ASSERT_TRUE(StepUntil([&] { return ShowsInstalledPage(); }));
+    ASSERT_TRUE(StepUntil([&] { return game.Global(g::dl_level_count) == Value(1); }));
     EXPECT_EQ(Listed(), std::vector<std::string>({"12345 Stand-in Ramp Run / WALKB1"}));
-    Press(kBack);
+    game.Step(1);
     EXPECT_EQ(SubPage(), -1);
     Press(kBack);
     ASSERT_TRUE(Shows(si::mdef_modio_catalogue));
@@ -447,7 +589,8 @@ TEST_F(LevelPage, UpdateKeepsTheOldLevelUntilTheNewOneIsIn) {
     EXPECT_NE(SaveFile(kDir + "/config.json").find("\"0ld\""), std::string::npos);
     EXPECT_EQ(Listed(), std::vector<std::string>({"12345 docks / old docks"})) << "the old level stays listed meanwhile";
     service.Release();
-    ASSERT_TRUE(StepUntil([&] { return ShowsInstalledPage(); }));
+    ASSERT_TRUE(StepUntil([&] { return InstalledMd5() == "aa11"; }));
+    EXPECT_EQ(SubPage(), -1) << "back on the list";
     EXPECT_EQ(SaveFile(kDir + "/data/level.dat"), SavedFile("new docks"));
     EXPECT_NE(SaveFile(kDir + "/config.json").find("\"aa11\""), std::string::npos);
     EXPECT_EQ(Listed(), std::vector<std::string>({"12345 docks / new docks"}));
@@ -467,12 +610,15 @@ TEST_F(LevelPage, RefusedDownloadsAndArchivesLeaveTheInstalledLevelAsItWas) {
     const std::string kNoArchive = "the file is no whole level archive";
     const std::string kOverMiB = "a file in the archive is over 1 MiB";
     const std::string kUnsafe = "the archive holds a file that cannot be unpacked safely";
+    const std::string kNoReply = "no archive came from the service";
     struct Case {
         const char* what;
-        std::string reply;
+        std::string reply;    // none: the connection is closed once the request is read, with no byte
         bool download;        // the download failed, not the extraction
         std::string reason;
     } cases[] = {
+        {"the connection closed with no reply", "", true, kNoReply},
+        {"an empty success", HttpReplyBytes(200, ""), true, kNoReply},
         {"an empty 404", HttpReplyBytes(404, ""), true, "the service answered 404"},
         {"an empty 300", HttpReplyBytes(300, ""), true, "the service answered 300"},
         {"17 MiB advertised", HttpCutReplyBytes(200, "PK", 17 * 1024 * 1024), true, kTooLarge},
@@ -653,7 +799,7 @@ TEST_F(LevelPage, InstallAndUpdateWithoutADownloadAddressAreToldAndTheGameRunsOn
                 EXPECT_EQ(SaveFile(kDir + "/config.json"), config);
                 EXPECT_EQ(SaveFile(kDir + "/data/level.dat"), SavedFile("old docks"));
                 EXPECT_EQ(InstalledMd5(), "0ld");
-                Choose("button:Remove");
+                Remove();
                 EXPECT_FALSE(SaveExists(kDir));
                 EXPECT_EQ(Lines(), std::vector<std::string>({"button:Install", "button:Open mod webpage", "back"}));
             } else {
@@ -711,13 +857,36 @@ TEST_F(LevelPage, AHashMissingOrOfAnotherKindOffersTheUpdate) {
     }
 }
 
-TEST_F(LevelPage, RemoveDeletesTheFolderAndWithoutOneOnlyOffersTheInstall) {
+// REMOVE asks first, with the choice that keeps the level under the cursor; kept, or left by the
+// back item or the back key, the level's page comes back unchanged. Answered yes, the folder goes
+// and the page offers the install; without a folder it only offers the install.
+TEST_F(LevelPage, RemoveAsksThenDeletesTheFolderAndWithoutOneOnlyOffersTheInstall) {
     const std::vector<std::string> offered = {"button:Install", "button:Open mod webpage", "back"};
     Installed("aa11", "docks");
     List("aa11");
     Begin();
     ToPage();
-    Choose("button:Remove");
+    for (const char* keep : {"button:No, keep it", "back", "the back key"}) {
+        SCOPED_TRACE(keep);
+        Choose("button:Remove");
+        ASSERT_EQ(SubPage(), si::__lf_mdef_modio_item_menu_sure_remove);
+        EXPECT_EQ(Lines(), kQuestion);
+        EXPECT_EQ(Selected(), IndexOf("button:No, keep it")) << "the cursor on the choice that keeps the level";
+        if (std::string(keep) == "the back key") Press(kBack);
+        else Choose(keep);
+        EXPECT_TRUE(ShowsInstalledPage()) << ::testing::PrintToString(Lines());
+        EXPECT_EQ(SaveFile(kDir + "/data/level.dat"), SavedFile("docks"));
+        EXPECT_EQ(InstalledMd5(), "aa11");
+    }
+    // A double click on REMOVE (its box is the second row's, 60 pixels under the page's top at 240):
+    // the second lands on the choice that keeps the level.
+    ClickAt(GuiWidth() / 2, 240 + 60 + 25);
+    ASSERT_EQ(SubPage(), si::__lf_mdef_modio_item_menu_sure_remove);
+    ClickAt(GuiWidth() / 2, 240 + 60 + 25);
+    EXPECT_TRUE(ShowsInstalledPage()) << ::testing::PrintToString(Lines());
+    EXPECT_EQ(InstalledMd5(), "aa11");
+    Press(kDown);   // the keys lead again
+    Remove();
     EXPECT_EQ(SubPage(), si::mdef_modio_item_menu) << "the page stays";
     EXPECT_EQ(Lines(), offered);
     EXPECT_FALSE(SaveExists(kDir));
@@ -730,7 +899,7 @@ TEST_F(LevelPage, RemoveDeletesTheFolderAndWithoutOneOnlyOffersTheInstall) {
     Begin();
     ToPage();
     std::filesystem::remove_all(SavePath(kDir));
-    Choose("button:Remove");
+    Remove();
     EXPECT_EQ(SubPage(), si::mdef_modio_item_menu);
     EXPECT_EQ(game.Global(g::dl_level_count), Value(1)) << "no index run";
 }
@@ -757,7 +926,7 @@ TEST_F(LevelPage, RemoveTakesTheLevelOffTheInstalledListAtOnce) {
     Choose("level:docks");
     game.Step(1);
     ASSERT_EQ(SubPage(), si::mdef_modio_item_menu);
-    Choose("button:Remove");
+    Remove();
     EXPECT_FALSE(SaveExists(kDir));
     EXPECT_EQ(SubPage(), -1) << "back on the list";
     EXPECT_EQ(Lines(), std::vector<std::string>({"at 50,50", "label:LEVEL 1-1 / 1", "level:quay", "back"}));
@@ -772,34 +941,43 @@ TEST_F(LevelPage, RemoveTakesTheLevelOffTheInstalledListAtOnce) {
 
     Choose("level:quay");
     game.Step(1);
-    Choose("button:Remove");
+    Remove();
     EXPECT_EQ(Lines(), std::vector<std::string>({"at 50,50", "label:NO LEVELS INSTALLED", "back"}));
     EXPECT_EQ(game.Global(g::dl_level_count), Value(0));
 }
 
-// The frame in which the level's state changes already shows the buttons of its new state: the
-// one whose async stage puts the installed level in shows "(up to date)", "Remove" and the web
-// page's button; the one in which "Remove" is pressed shows "Install", and Up reaches the buttons.
-TEST_F(LevelPage, TheFrameTheStateChangesInShowsTheNewStatesButtons) {
+// The frame in which the level's state changes already shows its new state: the one whose async
+// stage puts the installed level in shows the list with no page over it, the level's tile saying
+// it is installed; the one in which the question's "yes" is pressed shows the level's page with
+// "Install", and Up reaches the buttons.
+TEST_F(LevelPage, TheFrameTheStateChangesInShowsTheNewState) {
     List("aa11");
     Serve(SavedZip("docks"));
+    service.Hold("/files/12345.zip");
     Begin();
     ToPage();
     Choose("button:Install");
     auto drawn = std::make_unique<gui_test::DrawnBoxes>();
     auto shows = [&](const char* text) { return !drawn->TextsWith(text).empty(); };
+    recorder->Clear();
+    service.Release();
     ASSERT_TRUE(StepUntil([&] {
         if (game.Global(g::dl_level_count) == Value(1)) return true;
         drawn->Clear();
+        recorder->Clear();
         return false;
     }));
-    EXPECT_TRUE(shows("(UP TO DATE)"));
-    EXPECT_TRUE(shows("REMOVE"));
-    EXPECT_TRUE(shows("OPEN MOD WEBPAGE"));
+    EXPECT_EQ(SubPage(), -1);
     EXPECT_FALSE(shows("DOWNLOADING"));
-    EXPECT_TRUE(ShowsInstalledPage());
+    EXPECT_FALSE(shows("REMOVE"));
+    EXPECT_FALSE(shows("OPEN MOD WEBPAGE"));
+    EXPECT_EQ(DrawnTileSizeLine(), "installed");
 
-    Select(IndexOf("button:Remove"));
+    Choose("level:docks");
+    game.Step(1);
+    ASSERT_TRUE(ShowsInstalledPage());
+    Choose("button:Remove");
+    Select(IndexOf("button:Yes, remove it"));
     drawn->Clear();
     game.KeyDown(kAccept);
     game.Step(1);
