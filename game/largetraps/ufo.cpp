@@ -216,6 +216,11 @@ TSL_EVENT(obj_ufo, Create, 0) {
     self[v::w] = 192;
     self[v::h] = 48;
     auto a = at(self[v::anchor]);
+    // The slider would hold the UFO at the angle it has now, and a placement or a level gives it
+    // its turn only after this event: a UFO put down turned went back upright in the world's first
+    // step. A body that does not turn keeps the turn it is given, and the slider still holds it on
+    // the anchor's vertical.
+    self[v::phy_fixed_rotation] = true;
     // A slider straight up from the anchor, 24 pixels long, its motor holding the UFO at the top.
     self[v::joint] = b::physics_joint_prismatic_create(self[v::anchor], self[v::id], a[v::x], a[v::y], 0, -24, -24, 0,
                                                         true, 250, 6, true, false);

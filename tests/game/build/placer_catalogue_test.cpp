@@ -20,6 +20,7 @@ constexpr double kScale = 0.0390625;   // metres to the pixel in the players' ro
 enum class Form {
     kOwn,       // physics form; the body its own description gives it
     kDynamic,   // physics form; its own body, a moving one held by a joint
+    kSlider,    // physics form; its own body, a moving one on a slider that keeps the turn it was placed with
     kLoose,     // physics form; its own body, a moving one that keeps the turn it was placed with
     kStandIn,   // physics form; the inert box of object data, the size of its mask
     kSensor,    // physics form; the same box as a sensor, which cars and liquid pass through
@@ -83,7 +84,7 @@ const Row kRows[] = {
     {3, 5, 90, o::obj_glitch, kNone, Form::kTarget},
     {3, 6, 0, o::obj_pool, kNone, Form::kOwn},
     {3, 7, 90, o::obj_speedcam, o::obj_speedcam_flip, Form::kOwn},
-    {3, 8, 90, o::obj_ufo, kNone, Form::kDynamic},
+    {3, 8, 90, o::obj_ufo, kNone, Form::kSlider},
     {3, 9, 90, o::obj_goocanon_mount, kNone, Form::kOwn},
     {3, 10, 90, o::obj_boxglove, kNone, Form::kOwn},
     {3, 11, 90, o::obj_landmine, kNone, Form::kLoose},
@@ -210,10 +211,18 @@ TEST_F(PlacerCatalogue, EveryPartIsPlacedWithItsObjectAndItsTurn) {
                 EXPECT_EQ(turn, Value(-r.rot)) << what;
                 break;
             case Form::kDynamic:
-                // The UFO's slider to its anchor, made upright, turns it back upright.
+                // The grinder's slider to its anchor, made upright, turns it back upright.
                 ASSERT_NE(body, nullptr) << what << " has no body";
                 EXPECT_EQ(body->GetType(), b2_dynamicBody) << what;
                 EXPECT_NEAR(Value(turn).Real(), 0, 1) << what;
+                break;
+            case Form::kSlider:
+                // The UFO: turned as placed, and held so on its slider from the world's first step.
+                ASSERT_NE(body, nullptr) << what << " has no body";
+                EXPECT_EQ(body->GetType(), b2_dynamicBody) << what;
+                EXPECT_NEAR(Value(turn).Real(), -r.rot, 1e-3) << what;
+                ASSERT_NE(body->GetJointList(), nullptr) << what << " hangs on nothing";
+                EXPECT_EQ(body->GetJointList()->joint->GetType(), e_prismaticJoint) << what;
                 break;
             case Form::kLoose:
                 // Dropped as placed, turned as placed, free to fall and tumble from then on.

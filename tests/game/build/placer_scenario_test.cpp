@@ -2,6 +2,8 @@
 // down; then the same over a real session, two game processes on loopback TCP and UDP, where the
 // joiner's copy of the game makes the same part at the same start.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -115,6 +117,59 @@ TEST_F(Scenario, FlyTurnMirrorAndPlaceARamp) {
     Frames(1);
     EXPECT_TRUE(sends->Of(533).empty());
     EXPECT_EQ(b::instance_number(o::obj_ramp_3x2_flip) + b::instance_number(o::obj_ramp_3x2), ramps);
+}
+
+// A UFO turned with the rotate key and put down stays as it was placed through the race that
+// follows: drawn and held at its turn, hovering on its slider straight up and down. (Its slider,
+// made before the placement turned it, took it back upright in the race's first step.)
+TEST_F(Scenario, AUfoTurnedAndPutDownStaysTurnedThroughTheRace) {
+    const int turns[] = {90, 180, 270};
+    Value heli = Ready(0, 480, 480, 3, 8);
+    Value hud = global[g::gui][0];
+    std::vector<Value> ufos;
+    for (int turn : turns) {
+        if (!ufos.empty()) {
+            Give(0, 3, 8);
+            Choose(hud, 0);
+        }
+        Hover(heli, 480 + 480 * (double)ufos.size(), 480);
+        Frames(2);
+        for (int k = 0; k < turn / 90; ++k) Tap(kR);
+        ASSERT_EQ(Value(at(PlacerOf(hud))[v::rot]), Value(turn));
+        double px = 0, py = 0;
+        Value ufo = PressPlace(hud, &px, &py);
+        ASSERT_TRUE(Exists(ufo)) << turn;
+        ASSERT_EQ(Value(at(ufo)[v::object_index]), Value(o::obj_ufo.index)) << turn;
+        ufos.push_back(ufo);
+    }
+    // The helicopter out of the UFOs' reach, and the race on.
+    Hover(heli, 3400, 300);
+    o::obj_control[v::build] = 0;
+    auto apart = [](double a, double b) {
+        double d = std::fmod(std::fabs(a - b), 360.0);
+        return std::min(d, 360 - d);
+    };
+    std::vector<double> drawnOff(ufos.size(), 0), bodyOff(ufos.size(), 0), sideways(ufos.size(), 0),
+        travel(ufos.size(), 0);
+    for (int frame = 0; frame < 150; ++frame) {
+        Frames(1);
+        for (size_t i = 0; i < ufos.size(); ++i) {
+            ASSERT_TRUE(Exists(ufos[i])) << turns[i];
+            auto u = at(ufos[i]);
+            auto a = at(u[v::anchor]);
+            drawnOff[i] = std::max(drawnOff[i], apart(Value(u[v::image_angle]).Real(), turns[i]));
+            bodyOff[i] = std::max(bodyOff[i], apart(-Value(u[v::phy_rotation]).Real(), turns[i]));
+            sideways[i] = std::max(sideways[i], std::fabs(Value(u[v::x]).Real() - Value(a[v::x]).Real()));
+            travel[i] = std::max(travel[i], std::fabs(Value(u[v::y]).Real() - Value(u[v::ystart]).Real()));
+        }
+    }
+    for (size_t i = 0; i < ufos.size(); ++i) {
+        SCOPED_TRACE("turned " + std::to_string(turns[i]));
+        EXPECT_LE(drawnOff[i], 1) << "drawn off its turn by up to this many degrees";
+        EXPECT_LE(bodyOff[i], 1) << "its body off its turn by up to this many degrees";
+        EXPECT_LE(sideways[i], 1) << "off its anchor's vertical by up to this many pixels";
+        EXPECT_GT(travel[i], 100) << "it hovered";
+    }
 }
 
 // ---- Two processes ----

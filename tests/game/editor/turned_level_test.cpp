@@ -5,7 +5,8 @@
 // part is the object it was placed as, drawn at the angle and in the mirror it was placed with,
 // and the hand takes it up with the turn and the mirror it was placed with. (Loaded, the static
 // parts had lost their turn: drawn unturned in the paused editor, handed back unturned by a
-// pick-up, and saved unturned after it.)
+// pick-up, and saved unturned after it; and a UFO put down turned stood upright once the world
+// stepped.)
 #include <algorithm>
 #include <cmath>
 #include <sstream>
@@ -22,10 +23,12 @@ namespace turned {
 // The parts the placer turns or mirrors. The apple is one object drawn alike either way, so a level
 // keeps no mirror of it: it is placed plain. The movers (the plane and the rocket, the tree, the
 // rotating platform, the cross, the hammer, the grinder, the ufo) turn or travel of themselves in the editor too: their
-// angle is theirs, their turn and mirror the level's.
+// angle is theirs, their turn and mirror the level's; but the UFO, which only hovers, keeps the
+// angle it was placed at.
 struct Kind {
     int cat, part;
     bool turns, mirrors, moves;
+    bool keepsAngle = false;   // a mover drawn at its placed turn wherever it goes
 };
 const Kind kKinds[] = {
     {0, 0, true, false, false},  {0, 1, true, false, false},  {0, 2, true, false, false},   // platforms
@@ -40,7 +43,7 @@ const Kind kKinds[] = {
     {2, 12, true, true, true},                                                              // hammer
     {3, 0, true, false, false},  {3, 1, true, false, false},  {3, 2, true, false, false},   // traps
     {3, 3, true, false, false},  {3, 4, true, false, true},   {3, 5, true, false, false},   // grinder
-    {3, 7, true, true, false},   {3, 8, true, false, true},   {3, 9, true, false, false},   // ufo
+    {3, 7, true, true, false},   {3, 8, true, false, true, true}, {3, 9, true, false, false}, // ufo
     {3, 10, true, false, false}, {3, 11, true, false, false},
     {4, 0, true, false, false},  {4, 1, true, false, false},  {4, 2, true, false, false},   // props
     {4, 3, true, false, false},  {4, 4, true, false, false},  {4, 5, true, false, false},
@@ -188,7 +191,7 @@ protected:
         // once their door or barrel is made: the same angle, written otherwise.
         if ((look & kTurn) && AngleApart(now.rot, p.first.rot) > 0.5)
             out << p.Name() << ": rot " << now.rot << " for " << p.first.rot << "\n";
-        const bool still = !p.placing.kind.moves;
+        const bool still = !p.placing.kind.moves || p.placing.kind.keepsAngle;
         if ((look & (p.first.hasBody ? kAngle : kBodilessAngle)) && still && AngleApart(now.angle, p.first.angle) > 1)
             out << p.Name() << ": drawn at " << now.angle << " for " << p.first.angle << "\n";
         if ((look & kAngle) &&
@@ -257,6 +260,9 @@ protected:
                     return true;
                 }
                 placed.push_back({p, x, y, ShownOf(made)});
+                if (p.kind.keepsAngle)
+                    EXPECT_LE(AngleApart(placed.back().first.angle, p.turn), 1)
+                        << placed.back().Name() << ": drawn at " << placed.back().first.angle << " once put down";
                 return true;
             }
         }

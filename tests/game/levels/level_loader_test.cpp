@@ -1,7 +1,7 @@
 // The level map loader and its entry points in the editor room: what a load clears and keeps, the
 // background it puts back, a terrain without its picture, and when the controller's room start
 // loads a level (the level file of the index, the host's level text, the editor's own map); and
-// the angle a turned part it loads is drawn at while the world stands.
+// the angle a turned part it loads is drawn at while the world stands, and a turned UFO's once it steps.
 #include <cmath>
 #include <filesystem>
 
@@ -256,6 +256,63 @@ TEST_F(Loader, ATurnedDynamicPartLoadedWhileTheWorldStandsIsDrawnTurned) {
         }
         EXPECT_EQ(angles, std::vector<double>(10, 90)) << "the angles it is drawn at";
         TSL_WITH(o::obj_togethermode_readytimer) { b::instance_destroy(); }
+    }
+}
+
+// Turned UFOs loaded in the editor and for a race keep their turns once the world steps: drawn and
+// held turned frame after frame while they hover. (Their sliders, made before the load turned
+// them, took them back upright in the first step.)
+TEST_F(Loader, TurnedUfosLoadedKeepTheirTurnsOnceTheWorldSteps) {
+    const double turns[] = {90, 180, 270};
+    for (int i = 0; i < 3; ++i) {
+        Value ufo = Place(o::obj_ufo, 480 + 480 * i, 400);
+        at(ufo)[v::cat] = 3;
+        at(ufo)[v::part] = 8;
+        at(ufo)[v::rot] = turns[i];
+        at(ufo)[v::phy_rotation] = -turns[i];   // as placement turns it
+    }
+    Place(o::obj_platform_startpos, 312, 900);
+    Place(o::obj_platform_finish, 1464, 900);
+    Save("turned", 1);
+    TSL_WITH(o::obj_control) { s::scr_index_custom_levels(); }
+    ASSERT_EQ(global[g::custom_levelname][0], Value("turned"));
+    for (bool editing : {true, false}) {
+        SCOPED_TRACE(editing ? "in the editor" : "in a race");
+        if (!editing) {
+            global[g::leveledit] = 0;
+            global[g::gamemode] = "alltogether";
+        }
+        global[g::pause] = 0;
+        global[g::currentlevel] = 0;
+        global[g::loading_custom_level] = 1;
+        TSL_WITH(o::obj_control) { s::scr_load_custom_level(0); }
+        ASSERT_EQ(global[g::loading_custom_level], Value(0)) << "loaded";
+        ASSERT_EQ(b::instance_number(o::obj_ufo), Value(3));
+        std::vector<Value> ufos;
+        for (int i = 0; i < 3; ++i) ufos.push_back(b::instance_find(o::obj_ufo, i));
+        std::sort(ufos.begin(), ufos.end(),
+                  [](const Value& a, const Value& b) { return Value(at(a)[v::x]).Real() < Value(at(b)[v::x]).Real(); });
+        // The angles each is drawn at and its body holds over five seconds, to the degree, and how
+        // far it hovered.
+        DrawnAngles drawn;
+        std::vector<std::vector<double>> angles(3), bodies(3);
+        std::vector<double> travel(3, 0);
+        for (int frame = 0; frame < 150; ++frame) {
+            drawn.Clear();
+            game.Step(1);
+            for (int i = 0; i < 3; ++i) {
+                auto u = at(ufos[i]);
+                angles[i].push_back(std::round(drawn.Of(ufos[i])) + 0.0);
+                bodies[i].push_back(std::round(std::fmod(-Value(u[v::phy_rotation]).Real() + 720, 360)) + 0.0);
+                travel[i] = std::max(travel[i], std::fabs(Value(u[v::y]).Real() - 400));
+            }
+        }
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE("turned " + std::to_string((int)turns[i]));
+            EXPECT_EQ(angles[i], std::vector<double>(150, turns[i])) << "the angles it is drawn at";
+            EXPECT_EQ(bodies[i], std::vector<double>(150, turns[i])) << "its body's turns";
+            EXPECT_GT(travel[i], 100) << "it hovered";
+        }
     }
 }
 
