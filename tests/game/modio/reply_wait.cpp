@@ -129,4 +129,23 @@ std::string InFlight(const FakeModService& service) {
     }
 }
 
+::testing::AssertionResult SleepUntil(const FakeModService& service, const std::function<bool()>& done,
+                                      const Seen& seen) {
+    Progress before = Now(service);
+    for (int steps = 1, still = 0;; ++steps) {
+        if (done()) return ::testing::AssertionSuccess();
+        const Progress now = Now(service);
+        still = now == before ? still + 1 : 0;
+        before = now;
+        if (still >= kStillFrames) {
+            ::testing::AssertionResult r = ::testing::AssertionFailure();
+            r << "the work in flight moved no further in " << still << " steps between two frames (after " << steps
+              << " steps of waiting): " << InFlight(service);
+            if (seen) r << "; " << seen();
+            return r;
+        }
+        usleep(1000);
+    }
+}
+
 }  // namespace modio_wait

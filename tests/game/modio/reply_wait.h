@@ -39,6 +39,13 @@ using Seen = std::function<std::string()>;
 ::testing::AssertionResult StepUntil(GameHarness& game, const FakeModService& service,
                                      const std::function<bool()>& done, const Seen& seen);
 
+// The same wait between two frames, for what the runtime's and the service's threads finish
+// without the game (a download's worker ending before the frame that takes it in): a millisecond's
+// sleep a step, and a failure once the work in flight has moved no further for kStillFrames steps,
+// since nothing else can move it while the game stands.
+::testing::AssertionResult SleepUntil(const FakeModService& service, const std::function<bool()>& done,
+                                      const Seen& seen);
+
 // The work in flight, as the failure names it: the service's requests and held connections, the
 // runtime's requests by id and state, the requests the game's client waits to hear of.
 std::string InFlight(const FakeModService& service);
