@@ -26,6 +26,13 @@
 #include "harness/wait.h"
 #include "pack_sounds.h"
 
+// A failed check names the device kind, not its bytes.
+static void PrintTo(AudioOutputKind kind, std::ostream* os) {
+    static const char* const names[] = {"None", "Sdl", "Null"};
+    const size_t i = (size_t)kind;
+    *os << "AudioOutputKind::" << (i < std::size(names) ? names[i] : "?");
+}
+
 namespace {
 
 // A wait's step beside the load and player threads, which work in real time: a frame, then a

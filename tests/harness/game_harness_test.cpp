@@ -291,4 +291,33 @@ TEST(GameHarness, SeedModeClockStartsAtZeroAndMovesOneFramePerStep) {
     EXPECT_LE(date, (int64_t)time(nullptr));
 }
 
+// A failed comparison of values prints what each holds (harness/value_print.h), so that the
+// message tells the two apart where their bytes would not.
+TEST(ValuePrint, AFailedCheckSaysWhatTheValueHolds) {
+    GameHarness game;
+    ASSERT_TRUE(game.Start()) << game.Error();
+    Frame frame("test", nullptr, nullptr);
+    struct Case {
+        Value value;
+        const char* printed;
+    };
+    const Case cases[] = {
+        {Value(0.1 + 0.2), "0.30000000000000004"},   // not 0.3, which the tolerance calls equal
+        {Value(0.3), "0.3"},
+        {Value(-960), "-960"},
+        {Value("say \"hi\"\n"), "\"say \\\"hi\\\"\\n\""},
+        {Value(), "undefined"},
+        {Value(false), "false"},
+        {Value(RValue_Int64(-5)), "int64 -5"},
+        {Value(RValue_Ptr(nullptr)), "ptr null"},
+        {Value::Array(1, "a", Value::Array(2.5, Value::Array(7))), "array of 3 [1, \"a\", array of 2 [2.5, array of 1]]"},
+        {Value::Array(0, 1, 2, 3, 4, 5, 6, 7, 8, 9), "array of 10 [0, 1, 2, 3, 4, 5, 6, 7, ... 2 more]"},
+        {Value::Array(), "array of 0 []"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(::testing::PrintToString(c.value), c.printed);
+    // A variable compared as it stands prints the value it reads.
+    EXPECT_EQ(::testing::PrintToString(global[g::room]), "0");
+    EXPECT_EQ(::testing::PrintToString(o::obj_menu_mouse[v::x]), "960");
+}
+
 }  // namespace

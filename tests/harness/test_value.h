@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "harness/value_print.h"
 #include "script/value.h"
 
 struct Value {
@@ -35,6 +36,9 @@ struct Value {
     }
     bool IsUndefined() const { return v.kind == VALUE_UNDEFINED; }
 };
+
+// A failed check prints what the value holds (harness/value_print.h).
+inline void PrintTo(const Value& value, std::ostream* os) { PrintTo(value.v, os); }
 
 inline Value Undefined() { return Value(RValue_Undefined()); }
 inline Value Bool(bool b) { return Value(RValue_Bool(b)); }

@@ -26,6 +26,8 @@ std::string Describe(const Reading& r) {
            std::to_string(r.released) + " current " + std::to_string(r.current) + " last " + std::to_string(r.last);
 }
 
+void PrintTo(const Reading& r, std::ostream* os) { *os << Describe(r); }
+
 bool operator==(const Reading& a, const Reading& b) {
     return a.held == b.held && a.pressed == b.pressed && a.released == b.released && a.current == b.current &&
            a.last == b.last;

@@ -7,6 +7,19 @@
 #include "net/wire.h"
 #include "net_test_support.h"
 
+// A failed check names the kinds, not their bytes; beside the enums' own namespace, where the
+// comparison finds them.
+static void PrintTo(WsKind kind, std::ostream* os) {
+    static const char* const names[] = {"Message", "Ping", "Close", "Unknown", "TooLarge"};
+    const size_t i = (size_t)kind;
+    *os << "WsKind::" << (i < std::size(names) ? names[i] : "?");
+}
+static void PrintTo(RelyParse result, std::ostream* os) {
+    static const char* const names[] = {"Short", "BadCrc", "Plain", "Data", "Ack", "Unknown"};
+    const size_t i = (size_t)result;
+    *os << "RelyParse::" << (i < std::size(names) ? names[i] : "?");
+}
+
 namespace {
 std::string DebugPacket(const std::string& body) {
     std::string h = U32(NET_DEBUG_MAGIC) + U32(NET_DEBUG_HEADER_SIZE) + U32((uint32_t)(12 + body.size()));

@@ -21,6 +21,7 @@ struct BinaryCase {
 class VmArithmetic : public VmGame {
 protected:
     void Check(const BinaryCase& c) {
+        const auto row = Row(c.name);
         ErrorCapture errors;
         Asm a;
         Emit(a, c.left, 0);
@@ -216,6 +217,7 @@ TEST_F(VmArithmetic, NegAndNot) {
         {"not of a real past int64", NOT, Real(-1e300), D, RealIs(9223372036854775808.0)},
     };
     for (const UnaryCase& c : cases) {
+        const auto row = Row(c.name);
         ErrorCapture errors;
         Asm a;
         Emit(a, c.value, 0);
@@ -262,6 +264,7 @@ TEST_F(VmArithmetic, SetTable) {
         {"variable text against number", 3, VStr("12"), Real(12), true},
     };
     for (const CompareCase& c : cases) {
+        const auto row = Row(c.name);
         ErrorCapture errors;
         Asm a;
         Emit(a, c.left, 0);
@@ -308,6 +311,7 @@ TEST_F(VmArithmetic, ScriptObjectComparisons) {
         {"undefined == null", 12, VUndefined(), VUndefined(), true},
     };
     for (const CompareCase& c : cases) {
+        const auto row = Row(c.name);
         Asm a;
         Emit(a, c.left, 0);
         Emit(a, c.right, 1);
@@ -356,6 +360,7 @@ TEST_F(VmArithmetic, ConvTable) {
         {"int64 min to real", Long(INT64_MIN), D, RealIs(-9223372036854775808.0)},
     };
     for (const ConvCase& c : cases) {
+        const auto row = Row(c.name);
         ErrorCapture errors;
         Asm a;
         Emit(a, c.from, 0);

@@ -190,6 +190,7 @@ TEST_F(VmCalls, ScriptEndingsGiveTheirValues) {
         {"ret leaves what lies under its value", [](Asm& a) { a.PushString("held"); a.PushReal(6); a.Ret(D); }, VALUE_REAL, 6},
     };
     for (const Case& c : cases) {
+        const auto row = Row(c.name);
         Asm tail;
         c.body(tail);
         Attach(TAIL, tail);

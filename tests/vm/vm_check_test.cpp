@@ -55,10 +55,11 @@ TEST_F(VmCheck, RefusesBrokenBlocks) {
          }, "at offset 0: the stack differs on the paths into it"},
     };
     for (const Case& c : cases) {
+        const auto row = Row(c.name);
         Asm a;
         c.build(a);
         TestBlock block(a.Finish());
-        EXPECT_FALSE(block.Convert()) << c.name;
+        EXPECT_FALSE(Convert(block)) << c.name;
         EXPECT_EQ(block.reason, c.reason) << c.name;
     }
 }

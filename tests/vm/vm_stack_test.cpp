@@ -28,6 +28,7 @@ TEST_F(VmStack, StoresAndReadsByTarget) {
     const Case cases[] = {{"self", SELF}, {"other", OTHER}, {"global", GLOBAL}, {"local", LOCAL},
                           {"self or global", SELF_OR_GLOBAL}, {"local or self", LOCAL_OR_SELF}};
     for (const Case& c : cases) {
+        const auto row = Row(c.name);
         Asm a;
         a.PushReal(42);
         a.Pop(c.target, USER + 2, D);
@@ -87,6 +88,7 @@ TEST_F(VmStack, FailedReadsNameWhatFailed) {
         {"unset global", GLOBAL, USER + 3, "Variable <unknown_object>.d(100003, -2147483648) not set before reading it."},
     };
     for (const Case& c : cases) {
+        const auto row = Row(c.name);
         ErrorCapture errors;
         Asm a;
         a.PushVar(c.target, c.id);
@@ -228,6 +230,7 @@ TEST_F(VmStack, DeleteAndDeclareForms) {
                           {"declared local", "declared", LOCAL, true, VALUE_UNDEFINED},
                           {"self's variable", "5", SELF, false, VALUE_REAL}};
     for (const Case& c : cases) {
+        const auto row = Row(c.name);
         Asm a;
         if (std::string(c.local) == "declared") {
             a.Pop(SCOPES, USER + 1, 9);
@@ -316,6 +319,7 @@ TEST_F(VmWith, ObjectRunsLastToFirstWithTheCallerAsOther) {
 TEST_F(VmWith, TargetsWithoutInstancesSkipTheBlock) {
     const int32_t targets[] = {-4, 5, 123456};
     for (int32_t target : targets) {
+        const auto row = Row("target " + std::to_string(target));
         Asm a;
         auto end = a.NewLabel(), body = a.NewLabel();
         a.PushInt(target);

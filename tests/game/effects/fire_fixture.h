@@ -3,8 +3,6 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include "game_code.h"
 #include "harness/call_builtin.h"
 #include "harness/call_recorder.h"
@@ -13,13 +11,6 @@
 #include "script/builtins.h"
 #include "script/code.h"
 #include "script/instance.h"
-
-namespace tsl {
-inline void PrintTo(const Value& value, std::ostream* out) {
-    if (value.IsReal()) *out << value.Real();
-    else *out << (value.Text() ? value.Text() : "(value)");
-}
-}  // namespace tsl
 
 namespace effects_test {
 

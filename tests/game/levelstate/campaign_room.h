@@ -82,6 +82,10 @@ public:
         bool operator==(const Sight& o) const {
             return event == o.event && loadingCustomLevel == o.loadingCustomLevel && reloadingLevel == o.reloadingLevel;
         }
+        friend void PrintTo(const Sight& s, std::ostream* os) {
+            *os << "{event " << s.event << ", loading_custom_level " << s.loadingCustomLevel << ", reloading_level "
+                << s.reloadingLevel << "}";
+        }
     };
     FlagProbe() {
         Seen().clear();

@@ -42,8 +42,9 @@ protected:
     static int HttpErrors();
     // A file of the save area: its bytes, or "<none>".
     std::string SavedFile(const std::string& name) const;
-    bool WaitForCalls(size_t count) {
-        return StepUntil([&] { return Calls().size() >= count; });
+    ::testing::AssertionResult WaitForCalls(size_t count) {
+        return StepUntil([&] { return Calls().size() >= count; })
+               << "; waited for " << count << (count == 1 ? " call, " : " calls, ") << Calls().size() << " came";
     }
 };
 

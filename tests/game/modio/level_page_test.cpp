@@ -4,11 +4,9 @@
 // playable), the presses a player gives after INSTALL and UPDATE, the remove and the question it
 // asks, the start's clean-up of a swap or remove cut short, and the web page it opens.
 #include <SDL2/SDL_gamecontroller.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <set>
 
 #include "game/gui/drawn_boxes.h"
@@ -151,14 +149,11 @@ protected:
     // Waits between frames until the archive's download has ended and takes it in as the async
     // stage's first step does, so that the next frame delivers it: a press can be given in that
     // very frame.
-    bool DownloadEndsNextFrame() {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        for (;;) {
-            HttpReq_Reap();
-            if (HttpReq_RunningCount() == 0) return true;
-            if (std::chrono::steady_clock::now() >= limit) return false;
-            usleep(1000);
-        }
+    ::testing::AssertionResult DownloadEndsNextFrame() {
+        return modio_wait::SleepUntil(service, [] {
+                   HttpReq_Reap();
+                   return HttpReq_RunningCount() == 0;
+               }, [this] { return Seen(); }) << "; waited for the download's worker to end";
     }
     // The level installed from the listed record, with `level`'s file: its folder, its record on
     // disk and in the map, and the downloaded levels' list.

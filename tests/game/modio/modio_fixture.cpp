@@ -1,9 +1,5 @@
 #include "modio_fixture.h"
 
-#include <unistd.h>
-
-#include <chrono>
-
 #include "core/async.h"
 
 namespace modio_test {
@@ -93,17 +89,16 @@ std::string ModioFixture::BuiltBytes() {
     return out;
 }
 
-bool ModioFixture::StepUntil(const std::function<bool()>& done) {
-    // Two limits, both to pass before the wait gives up, as the screens' wait has them: real
-    // seconds for what the service's threads do, and the game's own for what its clock ends.
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    const double gameLimit = game.Global(g::current_time).Real() + 150000;
-    while (std::chrono::steady_clock::now() < limit || game.Global(g::current_time).Real() < gameLimit) {
-        game.Step(1);
-        if (done()) return true;
-        usleep(1000);
-    }
-    return false;
+::testing::AssertionResult ModioFixture::StepUntil(const std::function<bool()>& done) {
+    return modio_wait::StepUntil(game, service, done, [] {
+        const size_t n = Replies().size();
+        std::string out = "the test's callback was given " + std::to_string(n) + (n == 1 ? " reply" : " replies");
+        if (!Replies().empty()) {
+            const Reply& last = Replies().back();
+            out += ", the last " + ::testing::PrintToString(last.status) + " " + last.json;
+        }
+        return out;
+    });
 }
 
 Value ModioFixture::Report(double id, double transferStatus, const Value& body, double httpStatus) {

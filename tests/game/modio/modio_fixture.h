@@ -13,6 +13,7 @@
 #include "fake_mod_service.h"
 #include "game_code.h"
 #include "harness/game_harness.h"
+#include "reply_wait.h"
 
 namespace modio_test {
 
@@ -53,15 +54,18 @@ protected:
               const tsl::Value& data = tsl::Value());
     // The body built so far in the request buffer: its bytes from 0 to the position.
     static std::string BuiltBytes();
-    // Steps frames until the condition holds, for at most 30 seconds of real time.
-    bool StepUntil(const std::function<bool()>& done);
+    // Steps frames until the condition holds; fails, saying what it saw, once it cannot come
+    // (modio_wait::StepUntil).
+    ::testing::AssertionResult StepUntil(const std::function<bool()>& done);
     // Waits for `count` replies in all.
-    bool WaitForReplies(size_t count) {
-        return StepUntil([&] { return Replies().size() >= count; });
+    ::testing::AssertionResult WaitForReplies(size_t count) {
+        return StepUntil([&] { return Replies().size() >= count; })
+               << "; waited for " << count << (count == 1 ? " reply" : " replies");
     }
     // Waits until the service has read `count` requests in all.
-    bool WaitForRequests(size_t count) {
-        return StepUntil([&] { return service.Requests().size() >= count; });
+    ::testing::AssertionResult WaitForRequests(size_t count) {
+        return StepUntil([&] { return service.Requests().size() >= count; })
+               << "; waited for " << count << (count == 1 ? " request" : " requests");
     }
     // Hands the client's reply handler an HTTP event map with these entries, as the controller's
     // HTTP event does; its result.

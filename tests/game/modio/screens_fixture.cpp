@@ -1,8 +1,5 @@
 #include "screens_fixture.h"
 
-#include <unistd.h>
-
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -10,6 +7,7 @@
 
 #include "graphics/image_codecs.h"
 #include "script/code.h"
+#include "script/scripts.h"
 #include "script/instance.h"
 
 namespace modio_screens_test {
@@ -240,19 +238,21 @@ void ModScreens::Fill(const std::string& line, const std::string& text) {
     Press(kAccept);
 }
 
-bool ModScreens::StepUntil(const std::function<bool()>& done) {
-    // Two limits, both to pass before the wait gives up: real seconds for what the service's
-    // threads do, and the game's own seconds for what its clock ends (a reply held for two minutes
-    // is two minutes of frames). Counted in real time alone, those frames, a millisecond's sleep
-    // each, took a sixth of the limit on a quiet machine and could outlast it on a loaded one.
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    const double gameLimit = game.Global(g::current_time).Real() + 150000;
-    while (std::chrono::steady_clock::now() < limit || game.Global(g::current_time).Real() < gameLimit) {
-        game.Step(1);
-        if (done()) return true;
-        usleep(1000);
-    }
-    return false;
+::testing::AssertionResult ModScreens::StepUntil(const std::function<bool()>& done) {
+    return modio_wait::StepUntil(game, service, done, [this] { return Seen(); });
+}
+
+std::string ModScreens::PageName(int definition) {
+    const char* name = definition >= 0 ? Script_GetName(definition) : nullptr;
+    return name ? name : definition < 0 ? "none" : "script " + std::to_string(definition);
+}
+
+std::string ModScreens::Seen() const {
+    std::string out = "the page shown is " + PageName(Page()) + ", its sub-page " + PageName(SubPage()) + ", items " +
+                      ::testing::PrintToString(Lines());
+    if (recorder) out += "; message boxes " + ::testing::PrintToString(Messages());
+    out += "; " + std::to_string(Completions().size()) + " completions";
+    return out;
 }
 
 void ModScreens::PointAt(double gx, double gy) {

@@ -17,6 +17,7 @@
 #include "harness/call_recorder.h"
 #include "harness/game_harness.h"
 #include "harness/returning_player.h"
+#include "reply_wait.h"
 
 namespace modio_screens_test {
 
@@ -91,18 +92,27 @@ protected:
     // Opens the text field of that line, takes away what it opens with, types the text and
     // confirms it with Enter.
     void Fill(const std::string& line, const std::string& text);
-    // Steps until the condition holds, for at most 30 seconds of real time or, when the game's
-    // clock is what the wait is for, 150 seconds of the game's (whichever comes later).
-    bool StepUntil(const std::function<bool()>& done);
+    // Steps until the condition holds; fails, saying what it saw, once it cannot come
+    // (modio_wait::StepUntil).
+    ::testing::AssertionResult StepUntil(const std::function<bool()>& done);
     // Steps until the page shows and has laid out its items once.
-    bool WaitForPage(int definition) {
-        if (!StepUntil([&] { return Shows(definition); })) return false;
+    ::testing::AssertionResult WaitForPage(int definition) {
+        ::testing::AssertionResult shown = StepUntil([&] { return Shows(definition); });
+        if (!shown) return shown << "; waited for the page " << PageName(definition);
         game.Step(1);
-        return Shows(definition);
+        if (Shows(definition)) return shown;
+        return ::testing::AssertionFailure() << "the page " << PageName(definition) << " went after its first frame; "
+                                             << Seen();
     }
-    bool WaitForRequests(size_t count) {
-        return StepUntil([&] { return service.Requests().size() >= count; });
+    ::testing::AssertionResult WaitForRequests(size_t count) {
+        return StepUntil([&] { return service.Requests().size() >= count; })
+               << "; waited for " << count << (count == 1 ? " request" : " requests");
     }
+    // A page definition's script name ("none" for -1).
+    static std::string PageName(int definition);
+    // What a failed wait says of the screens: the page and sub-page shown, the shown page's items,
+    // the message boxes and the completions so far.
+    std::string Seen() const;
     // Moves the pointer to a point of the GUI layer and lets a frame take it.
     void PointAt(double gx, double gy);
 

@@ -477,7 +477,7 @@ TEST_P(UploadRefused, SendsNothingAndSaysWhy) {
         std::unique_ptr<harness::WriteObstacle> obstacle = r.make(SavePath(r.file));
         ASSERT_TRUE(obstacle->Reason()) << r.what << " cannot be arranged here";
         const std::string reason = obstacle->Reason();
-        bool ended = false;
+        ::testing::AssertionResult ended = ::testing::AssertionSuccess();
         console = harness::CaptureConsole([&] {
             ChooseLine("button:Submit");
             ended = StepUntil([&] {

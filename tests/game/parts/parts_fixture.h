@@ -8,7 +8,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,14 +21,6 @@
 #include "script/builtins.h"
 #include "script/code.h"
 #include "script/instance.h"
-
-// Of this program's files' own (another test file prints values its way).
-namespace tsl {
-static void PrintTo(const Value& value, std::ostream* out) {
-    if (value.IsReal()) *out << value.Real();
-    else *out << (value.Text() ? value.Text() : "(value)");
-}
-}  // namespace tsl
 
 namespace parts_test {
 

@@ -2,16 +2,10 @@
 // physics world), high above everything the room holds.
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include "core/run.h"
 #include "game_code.h"
 #include "harness/game_harness.h"
 #include "script/instance.h"
-
-namespace tsl {
-inline void PrintTo(const Value& value, std::ostream* out) { *out << value.Real(); }
-}  // namespace tsl
 
 namespace parts_test {
 namespace {

@@ -4,7 +4,6 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,14 +18,6 @@
 #include "script/builtins.h"
 #include "script/code.h"
 #include "script/instance.h"
-
-namespace tsl {
-inline void PrintTo(const Value& value, std::ostream* out) {
-    if (value.IsReal()) *out << value.Real();
-    else if (value.Text()) *out << '"' << value.Text() << '"';
-    else *out << "(value)";
-}
-}  // namespace tsl
 
 namespace players_test {
 

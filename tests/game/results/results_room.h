@@ -6,7 +6,6 @@
 
 #include <cstring>
 #include <deque>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,22 +15,6 @@
 #include "harness/game_harness.h"
 #include "harness/pending_script.h"
 #include "harness/save_area_files.h"
-
-namespace tsl {
-inline void PrintTo(const Value& value, std::ostream* out) {
-    if (value.IsReal()) *out << value.Real();
-    else if (value.Text()) *out << '"' << value.Text() << '"';
-    else *out << "(value)";
-}
-inline void PrintTo(const TargetVar& var, std::ostream* out) { PrintTo(Value(var), out); }
-inline void PrintTo(const Var& var, std::ostream* out) { PrintTo(Value(var), out); }
-inline void PrintTo(const GlobalVar& var, std::ostream* out) { PrintTo(Value(var), out); }
-inline void PrintToUnused(const Value& value, std::ostream* out) {
-    if (value.IsReal()) *out << value.Real();
-    else if (value.Text()) *out << '"' << value.Text() << '"';
-    else *out << "(value)";
-}
-}  // namespace tsl
 
 namespace results_test {
 

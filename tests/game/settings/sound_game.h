@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,17 +19,6 @@
 #include "harness/game_harness.h"
 #include "harness/returning_player.h"
 #include "harness/save_area_files.h"
-
-namespace tsl {
-inline void PrintTo(const Value& value, std::ostream* out) {
-    if (value.IsReal()) *out << value.Real();
-    else if (value.Text()) *out << '"' << value.Text() << '"';
-    else *out << "(value)";
-}
-inline void PrintTo(const TargetVar& var, std::ostream* out) { PrintTo(Value(var), out); }
-inline void PrintTo(const Var& var, std::ostream* out) { PrintTo(Value(var), out); }
-inline void PrintTo(const GlobalVar& var, std::ostream* out) { PrintTo(Value(var), out); }
-}  // namespace tsl
 
 namespace settings_test {
 

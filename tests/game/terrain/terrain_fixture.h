@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
-#include <ostream>
 #include <set>
 #include <utility>
 #include <vector>
@@ -23,14 +22,6 @@
 #include "script/builtins.h"
 #include "script/code.h"
 #include "script/instance.h"
-
-namespace tsl {
-// Values in failure messages: a real as its number, other kinds as their text.
-inline void PrintTo(const Value& value, std::ostream* out) {
-    if (value.IsReal()) *out << value.Real();
-    else *out << (value.Text() ? value.Text() : "(value)");
-}
-}  // namespace tsl
 
 namespace terrain_test {
 
