@@ -239,8 +239,9 @@ std::pair<double, double> SlopedMark() {
 // the ramp, as it does from the first place with the key a frame late. At some frames a car
 // comes down a little short of the far rim and meets its face: model 0 from the first place ten
 // frames late, the models of model 1's hull from the third fifteen late (the search of every frame
-// up to 30, tools/course_search --grid --late N, finds one to five such frames for each model and
-// place). A second and a half late, as from rest, it takes every model across.
+// up to 30, tools/course_search --grid --late 0:30, finds up to five frames that lose a model at a
+// place, most of them model 8's). A second and a half late, as from rest, it takes every model
+// across.
 TEST_F(FirstCourse, TheRampOverTheSlopedMarkFromEachPlaceOverTheCheckpoint) {
     struct Row {
         int arrival, late;
