@@ -1198,6 +1198,7 @@ void WriteSeeds(const std::string& folder) {
         {"__lf_scr_check_race_end_togehtermode_2", "done", Encoded({1, 600, 540, -1})},
         {"__lf_scr_check_race_end_togehtermode_3", "timeup", Encoded({0, -1, 600, 540})},
         {"__lf_scr_togethermode_start_raceround_1_", "bag", Encoded({1500, 304})},
+        {"__lf_scr_togethermode_start_places", "places", Encoded({1, 0, 2, 3})},
         {"__lf_scr_vote_race_build_", "vote", Encoded({1})},
         {"__lf_scr_vote_race_build_1", "vote", Encoded({2})},
         {"__lf_scr_switch_rounds_and_turns_ffa_race_", "finish", Encoded({1, 12.5})},

@@ -284,6 +284,13 @@ TSL_SCRIPT(scr_togethermode_start_raceround) {
         s::scr_restart_game();
         return 0;
     }
+    // Each peer counts the places of arrival at a checkpoint as its own copies of the cars reach
+    // it, every other player's car a frame or two behind where its own peer has it: two cars that
+    // came within a frame of each other came in one order here and in the other there, each peer
+    // put its own car first, and the race started both cars on the first place, one on the other.
+    // The host's order is every peer's, taken before the start that places the cars by it.
+    s::rpc_call(global[g::cp_position][0], global[g::cp_position][1], global[g::cp_position][2],
+                global[g::cp_position][3], si::__lf_scr_togethermode_start_places);
     s::rpc_call(si::__lf_scr_togethermode_start_raceround_1);
     for (Value i = 0; i < global[g::playercount]; ++i) {
         self[v::x] = global[g::startx][i] + self[v::startposoff][i];
@@ -346,6 +353,23 @@ TSL_SCRIPT(__lf_scr_togethermode_start_raceround_1) {
         self[v::playersdone] = 0;
         rounds::HoldRaceAtStart(self);
     }
+    return 0;
+}
+
+// The host's places of arrival at each player's last point, from the first (0) on, and the
+// places along the starts that follow from them for a race after the first (the first drops every
+// car through the funnel by its player's number).
+TSL_SCRIPT(__lf_scr_togethermode_start_places) {
+    if (!rounds::FromServer()) return 0;
+    bool fit = args.Count() == 4;
+    for (int i = 0; fit && i < 4; ++i) fit = cars::PlayerSlot(args.Peek(i));
+    if (!fit) {
+        s::rpc_warn("__lf_scr_togethermode_start_places: ignored a call that is not four places of arrival");
+        return 0;
+    }
+    for (int i = 0; i < 4; ++i) global[g::cp_position][i] = args[i];
+    if (global[g::current_gameround] == 0) return 0;
+    TSL_WITH(o::obj_control) { s::scr_check_startpos(); }
     return 0;
 }
 

@@ -18,6 +18,13 @@
 //             models 0, 1 and 8 from each of the eight places a race starts a car at, the drive key
 //             held: a row a place, its 24 drives as 1 (across) or 0, by start (c1 to c4, f1 to f4)
 //             and within a start by model (0, 1, 8), and how many crossed.
+//   --together  two players on one machine in the race after a build round, both lost past the
+//             first checkpoint and started over it together as the game starts them (the first on
+//             the first place, the second, on a pad, 120 px further back), the part of --part (the
+//             6 x 2 ramp by default) at the first place of --xs and --tops (the sloped mark by
+//             default): for each pair of car models 0, 1 and 8 and each pair of the --late frames
+//             (every third from 0 to 30 by default), a row of the two lateness values, the two
+//             models and whether each car crossed (1) or not (0).
 //   --gulf    every way of driving at the gulf with no part laid (GulfWay::All), for each car model
 //             from rest on the level's start and from the first checkpoint: the furthest reach and
 //             the three ways that come furthest, as rows of the test's kFurthest table, and any
@@ -25,7 +32,8 @@
 //
 // --go drives the starts over the checkpoint as the race after a build round starts them (the
 // car let go at "GO!!", the drive key held through the count-down; with --late N the drive key
-// goes down N frames after "GO!!") rather than from a car put there that settles first.
+// goes down N frames after "GO!!"; with --late A:B at each frame from A to B, the rows carrying their
+// frame) rather than from a car put there that settles first.
 // Filters: --model M, --start S (c1 to c4: the checkpoint's arrivals; f1 to f4: the funnel's),
 // --part "NAME" (a row's name, e.g. "ramp 3 x 2"). --jobs N runs the search in N processes of this
 // program side by side (each takes every N-th of the search's jobs) and prints their rows in the
@@ -54,8 +62,9 @@ namespace course_test {
 namespace {
 
 struct Options {
-    bool bands = false, gulf = false, grid = false, go = false;
-    int model = -1, late = 0;
+    bool bands = false, gulf = false, grid = false, go = false, together = false;
+    int model = -1, late = 0, lateTo = 0, lateStep = 1;
+    bool lateGiven = false;
     double xFrom = 1656, xTo = 2424, topFrom = kFloorTop + 48, topTo = kFloorTop + 7 * 48;
     std::string start, part;
     int shard = 0, shards = 1;
@@ -233,7 +242,8 @@ protected:
         Print(job, std::string(head) + (bestLength >= 2 ? "\n" + best : " no band"));
     }
 
-    void SearchGrid(int job, const Form& form, double x, double top) {
+    // `late` >= 0 names the frame of the drive key in the row.
+    void SearchGrid(int job, const Form& form, double x, double top, int late) {
         const Band band{form.name, form.object, form.halfHeight, top, {}, true, {0}, true, 0, form.turn};
         std::string bits;
         int across = 0;
@@ -248,10 +258,34 @@ protected:
                     across += crossed;
                 }
         char row[256];
-        snprintf(row, sizeof row, "%s\ttop %g x %g\t%s %s %s %s %s %s %s %s\t%d", form.name, top, x, bits.substr(0, 3).c_str(),
+        const std::string name = late >= 0 ? std::string(form.name) + ", late " + std::to_string(late) : form.name;
+        snprintf(row, sizeof row, "%s\ttop %g x %g\t%s %s %s %s %s %s %s %s\t%d", name.c_str(), top, x, bits.substr(0, 3).c_str(),
                  bits.substr(3, 3).c_str(), bits.substr(6, 3).c_str(), bits.substr(9, 3).c_str(), bits.substr(12, 3).c_str(),
                  bits.substr(15, 3).c_str(), bits.substr(18, 3).c_str(), bits.substr(21, 3).c_str(), across);
         Print(job, row);
+    }
+
+    void SearchTogether(int job, const Form& form, double x, double top, int firstLate, int secondLate) {
+        const Band band{form.name, form.object, form.halfHeight, top, {}, true, {0}, true, 0, form.turn};
+        // One pad, the game's first device, for the second player of every race of this process.
+        static int pad = -1;
+        if (pad < 0) {
+            pad = game.AttachController();
+            ASSERT_GE(pad, 0) << "no pad for the second player";
+            game.Step(2);
+        }
+        std::string out;
+        for (int first : {0, 1, 8})
+            for (int second : {0, 1, 8}) {
+                const int models[2] = {first, second}, late[2] = {firstLate, secondLate};
+                const auto runs = RaceTogether(models, late, [&] { Lay(band, x); }, pad, 0);
+                if (HasFatalFailure()) return;
+                char row[160];
+                snprintf(row, sizeof row, "%s\ttop %g x %g\tlate %d %d\tmodels %d %d\t%d %d", form.name, top, x, firstLate,
+                         secondLate, first, second, runs[0].Across() ? 1 : 0, runs[1].Across() ? 1 : 0);
+                out += (out.empty() ? "" : "\n") + std::string(row);
+            }
+        Print(job, out);
     }
 
     void SearchGulf(int job, int model, bool checkpoint) {
@@ -289,6 +323,20 @@ TEST_F(CourseSearch, Run) {
     driveLate = options.late;
     int job = 0;
     auto mine = [&] { return job++ % options.shards == options.shard; };
+    if (options.together) {
+        const std::string name = options.part.empty() ? "ramp 6 x 2" : options.part;
+        for (const Form& form : Forms()) {
+            if (form.leaned || name != form.name) continue;
+            for (int first = options.late; first <= options.lateTo; first += options.lateStep)
+                for (int second = options.late; second <= options.lateTo; second += options.lateStep) {
+                    if (!mine()) continue;
+                    SearchTogether(job - 1, form, options.xFrom, options.topFrom, first, second);
+                    if (HasFatalFailure()) return;
+                }
+            break;
+        }
+        return;
+    }
     if (options.gulf)
         for (int model = 0; model < kModels; ++model)
             for (bool checkpoint : {false, true}) {
@@ -297,15 +345,17 @@ TEST_F(CourseSearch, Run) {
                 if (HasFatalFailure()) return;
             }
     if (options.grid)
-        for (const Form& form : Forms()) {
-            if (form.leaned || (!options.part.empty() && options.part != form.name)) continue;
-            for (double top = options.topFrom; top <= options.topTo; top += 24)
-                for (double x = options.xFrom; x <= options.xTo; x += 24) {
-                    if (!mine()) continue;
-                    SearchGrid(job - 1, form, x, top);
-                    if (HasFatalFailure()) return;
-                }
-        }
+        for (int late = options.late; late <= options.lateTo; ++late)
+            for (const Form& form : Forms()) {
+                if (form.leaned || (!options.part.empty() && options.part != form.name)) continue;
+                for (double top = options.topFrom; top <= options.topTo; top += 24)
+                    for (double x = options.xFrom; x <= options.xTo; x += 24) {
+                        if (!mine()) continue;
+                        driveLate = late;
+                        SearchGrid(job - 1, form, x, top, options.lateTo > options.late ? late : -1);
+                        if (HasFatalFailure()) return;
+                    }
+            }
     if (!options.bands) return;
     std::vector<Start> starts{{true, 0}};
     for (int arrival = 0; arrival < 4; ++arrival) starts.push_back({false, arrival});
@@ -398,7 +448,16 @@ int main(int argc, char** argv) {
             (arg == "--xs" ? options.xTo : options.topTo) = to;
         }
         else if (arg == "--go") options.go = true;
-        else if (arg == "--late") options.late = atoi(value().c_str()), options.go = true;
+        else if (arg == "--together") options.together = true;
+        else if (arg == "--late") {
+            const std::string s = value();
+            options.go = options.lateGiven = true;
+            if (sscanf(s.c_str(), "%d:%d", &options.late, &options.lateTo) != 2) options.lateTo = options.late = atoi(s.c_str());
+            if (options.late < 0 || options.late > options.lateTo) {
+                fprintf(stderr, "course_search: --late wants N or A:B\n");
+                return 2;
+            }
+        }
         else if (arg == "--model") options.model = atoi(value().c_str());
         else if (arg == "--start") options.start = value();
         else if (arg == "--part") options.part = value();
@@ -412,9 +471,15 @@ int main(int argc, char** argv) {
             }
         } else rest.push_back(argv[a]);
     }
-    if (!options.bands && !options.gulf && !options.grid) {
-        fprintf(stderr, "usage: %s --bands|--gulf|--grid [--xs A:B] [--tops A:B] [--model M] [--start c1..c4|f1..f4] [--part NAME] [--go] [--late N] [--jobs N]\n", argv[0]);
+    if (!options.bands && !options.gulf && !options.grid && !options.together) {
+        fprintf(stderr, "usage: %s --bands|--gulf|--grid|--together [--xs A:B] [--tops A:B] [--model M] [--start c1..c4|f1..f4] [--part NAME] [--go] [--late N|A:B] [--jobs N]\n", argv[0]);
         return 2;
+    }
+    if (options.together) {
+        // The sloped mark, and every third frame up to a second, unless told otherwise.
+        if (options.xFrom == 1656) options.xFrom = 1968;
+        if (options.topFrom == course_test::kFloorTop + 48) options.topFrom = 1824;
+        if (!options.lateGiven) options.late = 0, options.lateTo = 30, options.lateStep = 3;
     }
     if (jobs > 1 && options.shards == 1) return course_test::RunShards(argc, argv, jobs) ? 0 : 1;
     // Only the rows go to the standard output: the game's own lines go to the error stream.

@@ -5,7 +5,10 @@
 // whose icy lintel reaches over the gulf and ends in a hood stepping down over the car's fall; the
 // far rim, the second checkpoint and the finish (in a hall of its own) lie eight units lower.
 #pragma once
+#include <SDL2/SDL_gamecontroller.h>
+
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -458,6 +461,88 @@ protected:
         global[g::timing] = 0;
         global[g::pause] = 0;
         global[g::racestart][0] = 0;
+    }
+
+    // The race after a build round for two players on one machine, both lost past the first
+    // checkpoint, started as the game starts it: player 0, on the keyboard, came to the checkpoint
+    // first and starts on the first place over it, player 1 second and 120 px further back. Player
+    // i drives car `models[i]` with the drive key (player 1, given the harness's `pad`, on its
+    // device `device` with the stick pushed right) going down `late[i]` frames after "GO!!", or held
+    // through the count-down with 0; on the keyboard both press it at once (`late[1]` is
+    // `late[0]`). `build` lays the parts first. Each drive ends as DriveCourse ends it.
+    std::array<Drive, 2> RaceTogether(const int models[2], const int late[2], const std::function<void()>& build,
+                                      int pad = -1, int device = 0) {
+        std::array<Drive, 2> runs;
+        sends->calls.clear();
+        if (Run_RoomIndex != kEmptyRoom) {
+            global[g::room] = kEmptyRoom;
+            EXPECT_TRUE(game.StepToRoom(kEmptyRoom, 5));
+        }
+        game.Reseed(kDriveSeed);
+        EnterCourse();
+        if (build) build();
+        Value checkpoint = b::instance_find(o::obj_checkpoint_1, 0);
+        EXPECT_NE(checkpoint, Value(-4));
+        global[g::gamemode] = "alltogether";
+        global[g::current_gameround] = 1;
+        global[g::startinitialized] = 1;
+        global[g::playercount] = 2;
+        for (int i = 0; i < 2; ++i) {
+            global[g::playercartype][i] = models[i];
+            global[g::playerpad][i] = i == 1 && pad >= 0 ? device : players_test::kKeyboard;
+            global[g::playeruid][i] = global[g::g_rpc_net_local_uid];
+            global[g::mycheckpoint][i] = 1;
+            global[g::finished][i] = 0;
+            global[g::cp_position][i] = i;
+            global[g::startx][i] = Var(checkpoint, v::x);
+            global[g::starty][i] = Var(checkpoint, v::y).Real() - kCheckpointRise;
+        }
+        TSL_WITH(Control()) {
+            s::scr_check_startpos();
+            s::__lf_scr_togethermode_start_raceround_1();
+        }
+        const int lateOf[2] = {late[0], pad >= 0 ? late[1] : late[0]};
+        bool down[2] = {};
+        auto drive = [&](int i, bool want) {
+            if (want == down[i]) return;
+            down[i] = want;
+            if (i == 1 && pad >= 0) game.PadAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, want ? 30000 : 0);
+            else if (i == 0) want ? game.KeyDown(RightKey()) : game.KeyUp(RightKey());
+        };
+        int frames = 0;
+        for (; frames < 5 * 30 && !(global[g::pause] == Value(0) && global[g::racestart][0] == Value(0)); ++frames) {
+            for (int i = 0; i < 2; ++i) drive(i, lateOf[i] == 0);
+            game.Step(1);
+        }
+        EXPECT_EQ(global[g::pause], Value(0)) << "\"GO!!\" within five seconds";
+        bool over[2] = {};
+        for (int f = 0; f < kDriveFrames && !(over[0] && over[1]); ++f) {
+            for (int i = 0; i < 2; ++i) drive(i, f >= lateOf[i]);
+            game.Step(1);
+            for (int i = 0; i < 2; ++i) {
+                if (over[i]) continue;
+                Drive& run = runs[i];
+                ++run.frames;
+                const double now = global[g::mycheckpoint][i].Peek().Real();
+                if (now != run.checkpoints.back()) run.checkpoints.push_back(now);
+                run.finished = global[g::finished][i] == Value(1);
+                Value car = global[g::player][i];
+                if (!Exists(car)) {
+                    over[i] = true;
+                    continue;
+                }
+                run.x = Var(car, v::x).Real(), run.y = Var(car, v::y).Real();
+                if (run.atRim < 0 && run.x > kRim) run.atRim = run.frames;
+                if (Var(car, v::bbox_bottom).Real() <= kFarRimTop)
+                    run.reach = std::max(run.reach, Var(car, v::bbox_right).Real());
+                run.fell = run.x > kRim && Var(car, v::bbox_top).Real() > kFarRimBottom;
+                over[i] = run.finished || run.fell;
+            }
+        }
+        for (int i = 0; i < 2; ++i) drive(i, false);
+        EndTheRace();
+        global[g::racestart][1] = 0;
+        return runs;
     }
 
     // Car `model` over the band's part laid at x, the drive key held: the drive, and the touchdown

@@ -216,6 +216,98 @@ TEST_F(FirstCourse, PartsLaidOverTheCoursesMarksTakeEachCarAcross) {
     }
 }
 
+// Where the course's sloped mark stands: the placer's ghost of the 6 x 2 ramp turned to climb.
+std::pair<double, double> SlopedMark() {
+    const Value elements = b::layer_get_all_elements("course_marks");
+    for (int i = 0; i < b::array_length_1d(elements).Int(); ++i) {
+        const Value element = elements.Peek(i);
+        if (harness::CallBuiltin("layer_sprite_get_sprite", element) == Value(256))
+            return {harness::CallBuiltin("layer_sprite_get_x", element).Real(),
+                    harness::CallBuiltin("layer_sprite_get_y", element).Real()};
+    }
+    ADD_FAILURE() << "no sloped mark";
+    return {0, 0};
+}
+
+// The 6 x 2 ramp turned to climb, laid over the sloped mark as the placer lays it, and the race
+// after the build round started as the game starts it for a lone player who came to the first
+// checkpoint first to fourth, his drive key held through the count-down or going down some
+// frames after "GO!!" (the first place's drives with the key held are the marks' test's, above).
+// With the key held it takes every car model across from the second place, and every model but 8
+// from the third and the fourth; model 8, flying flattest and leaving the rim fastest from there,
+// is thrown up at the rim, strikes the hood over the gate's end and drops into the gulf short of
+// the ramp, as it does from the first place with the key a frame late. At some frames a car
+// comes down a little short of the far rim and meets its face: model 0 from the first place ten
+// frames late, the models of model 1's hull from the third fifteen late (the search of every frame
+// up to 30, tools/course_search --grid --late 0:30, finds up to five frames that lose a model at a
+// place, most of them model 8's). A second and a half late, as from rest, it takes every model
+// across.
+TEST_F(FirstCourse, TheRampOverTheSlopedMarkFromEachPlaceOverTheCheckpoint) {
+    struct Row {
+        int arrival, late;
+        std::vector<int> across, shortOf;
+    };
+    std::vector<int> every, butEight;
+    for (int model = 0; model < kModels; ++model) {
+        every.push_back(model);
+        if (model != 8) butEight.push_back(model);
+    }
+    const Row kRows[] = {
+        {1, 0, every, {}},       {2, 0, butEight, {8}}, {3, 0, butEight, {8}}, {0, 1, {0, 1}, {8}},
+        {0, 10, {1, 8}, {0}},    {2, 15, {0, 8}, {1}},  {0, 45, {0, 1, 8}, {}},
+    };
+    EnterCourse();
+    const auto [x, y] = SlopedMark();
+    fromCheckpoint = true;
+    raceStart = true;
+    for (const Row& row : kRows) {
+        arrival = row.arrival;
+        driveLate = row.late;
+        for (bool across : {true, false})
+            for (int model : across ? row.across : row.shortOf) {
+                SCOPED_TRACE("car model " + std::to_string(model) + " from the place of arrival " +
+                             std::to_string(row.arrival + 1) + ", the drive key " +
+                             (row.late ? std::to_string(row.late) + " frames late" : std::string("held")));
+                const Drive run = DriveCourse(model, [](int, const Value&) { return Held(); }, kDriveFrames,
+                                              [&] { b::instance_create_layer(x, y, "instances", o::obj_ramp_6x2_flip); });
+                if (HasFatalFailure()) return;
+                if (across) {
+                    EXPECT_TRUE(run.finished) << "the car ends at x " << run.x << ", y " << run.y;
+                    EXPECT_EQ(run.checkpoints, (std::vector<double>{0, 1, 2}));
+                } else {
+                    EXPECT_FALSE(run.finished);
+                    EXPECT_TRUE(run.fell) << "the car ends at x " << run.x << ", y " << run.y;
+                }
+            }
+    }
+}
+
+// Two players on one machine lost past the first checkpoint, the ramp over the sloped mark, both
+// drive keys held through the count-down: the cars leave the checkpoint 120 px apart and the
+// second, leaving the rim faster, comes up behind the first. Both cross, each model behind each,
+// but car model 8 behind model 0: it runs into model 0's tail at the rim, is thrown up and drops
+// into the gulf. (Their keys going down at different frames, the second car comes up behind the
+// first in the air or on the ramp, and one of them or both fall: of two cars of models 0, 1 or 8,
+// each key 0 to 30 frames late, some one in five.)
+TEST_F(FirstCourse, TwoCarsLeavingTheCheckpointTogetherOverTheRamp) {
+    struct Row {
+        int first, second;
+        bool secondAcross;
+    };
+    const Row kRows[] = {{0, 0, true}, {1, 1, true}, {8, 8, true}, {8, 0, true}, {1, 8, true}, {0, 8, false}};
+    EnterCourse();
+    const auto [x, y] = SlopedMark();
+    for (const Row& row : kRows) {
+        SCOPED_TRACE("car models " + std::to_string(row.first) + " and " + std::to_string(row.second));
+        const int models[2] = {row.first, row.second}, late[2] = {0, 0};
+        const auto runs =
+            RaceTogether(models, late, [&] { b::instance_create_layer(x, y, "instances", o::obj_ramp_6x2_flip); });
+        if (HasFatalFailure()) return;
+        EXPECT_TRUE(runs[0].finished) << "the first car ends at x " << runs[0].x << ", y " << runs[0].y;
+        EXPECT_EQ(runs[1].finished, row.secondAcross) << "the second car ends at x " << runs[1].x << ", y " << runs[1].y;
+    }
+}
+
 // A drive goes the same, frame by frame, whatever drove before it in the game: a 3 x 1 ramp turned
 // to climb throws car model 0, jumping off it, against the finish hall's wall, where the crash's
 // debris falls among its wheels; between two such drives another car falls into the gulf off a

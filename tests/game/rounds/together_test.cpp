@@ -296,6 +296,38 @@ TEST_F(Together, TheRaceEndParksTheCarBodies) {
     EXPECT_EQ(at(made)[v::layer], b::layer_get_id("instances"));
 }
 
+// Every peer counts the places of arrival at a checkpoint off its own copies of the cars, so two
+// cars that came within a frame of each other come in one order on the host and in the other on
+// a joiner. The joiner starts the next race's cars by the host's places: the places along the
+// start that its race end made from its own are made again from the host's. A call from another
+// peer than the server changes nothing, and before the first race (whose cars drop through the
+// funnel by their players' numbers) only the places are kept.
+TEST_F(Together, APeerStartsTheCarsByTheHostsPlacesOfArrival) {
+    global[g::current_gameround] = 1;
+    global[g::mycheckpoint] = Value::Array(2, 2, 0, 0);
+    global[g::checkpoint_r][2] = 1;
+    global[g::cp_position] = Value::Array(1, 0, 2, 3);
+    RaceEnd();
+    ASSERT_EQ(C(v::startposoff)[0], Value(60)) << "this peer saw player 1 come first";
+    ASSERT_EQ(C(v::startposoff)[1], Value(180));
+    global[g::g_rpc_net_is_active] = 1;
+    global[g::g_rpc_net_server_uid] = 9;
+    global[g::g_rpc_sender] = 5;
+    Send(si::__lf_scr_togethermode_start_places, {0, 1, 2, 3});
+    EXPECT_EQ(Four(g::cp_position), (std::vector<double>{1, 0, 2, 3})) << "a joiner's word";
+    EXPECT_EQ(C(v::startposoff)[0], Value(60));
+    global[g::g_rpc_sender] = 9;
+    Send(si::__lf_scr_togethermode_start_places, {0, 1, 2, 3});
+    global[g::g_rpc_net_is_active] = 0;
+    EXPECT_EQ(Four(g::cp_position), (std::vector<double>{0, 1, 2, 3}));
+    EXPECT_EQ(C(v::startposoff)[0], Value(180));
+    EXPECT_EQ(C(v::startposoff)[1], Value(60));
+    global[g::current_gameround] = 0;
+    Send(si::__lf_scr_togethermode_start_places, {1, 0, 2, 3});
+    EXPECT_EQ(Four(g::cp_position), (std::vector<double>{1, 0, 2, 3}));
+    EXPECT_EQ(C(v::startposoff)[0], Value(180)) << "the first race's starts go by the players' numbers";
+}
+
 class TogetherStart : public Together {
 protected:
     void SetUp() override {
@@ -323,8 +355,14 @@ TEST_F(TogetherStart, TheHostStartsTheRaceForEveryPeer) {
     at(Control())[v::alarm][11] = 40;
     const double bagX = Value(at(copters[1])[v::x]).Real();
     const double bagY = Value(at(copters[1])[v::y]).Real() - 96;
+    global[g::cp_position] = Value::Array(1, 0, 2, 3);
     AsControl([] { s::scr_togethermode_start_raceround(); });
     EXPECT_EQ(sends->Of(si::__lf_scr_togethermode_start_raceround_1).size(), 1u);
+    // Its places of arrival go first, for every peer to start the cars by.
+    ASSERT_GE(sends->calls.size(), 2u);
+    EXPECT_EQ(sends->calls[0].body, si::__lf_scr_togethermode_start_places);
+    EXPECT_EQ(Args(sends->calls[0]), (std::vector<double>{1, 0, 2, 3}));
+    EXPECT_EQ(sends->calls[1].body, si::__lf_scr_togethermode_start_raceround_1);
     // The bag of the player who had the shop open drops 96 above it, and the clean-up of the
     // same start takes it again.
     const auto bags = sends->Of(si::__lf_scr_togethermode_start_raceround_1_);
@@ -535,11 +573,18 @@ TEST_F(Together, TheBodiesCheckTheirArguments) {
         {si::__lf_scr_togethermode_start_raceround_1_, {100}},
         {si::__lf_scr_togethermode_start_raceround_1_, {100, "y"}},
         {si::__lf_scr_togethermode_start_raceround_1_, {-2e6, 5}},
+        {si::__lf_scr_togethermode_start_places, {0, 1, 2}},
+        {si::__lf_scr_togethermode_start_places, {0, 1, 2, 4}},
+        {si::__lf_scr_togethermode_start_places, {0, 0.5, 2, 3}},
+        {si::__lf_scr_togethermode_start_places, {0, 1, "2", 3}},
+        {si::__lf_scr_togethermode_start_places, {0, 1, 2, nan}},
     };
+    const std::vector<double> places = Four(g::cp_position);
     for (const Misfit& m : misfits) {
         EXPECT_EQ(Warnings(m.body, m.args), 1) << m.body << " with " << m.args.size();
     }
     EXPECT_EQ(C(v::playersdone), Value(0));
+    EXPECT_EQ(Four(g::cp_position), places);
     EXPECT_EQ(G(g::startx, 0), 10);
     EXPECT_EQ(C(v::race), Value(1));
     EXPECT_EQ(Value(b::instance_number(o::obj_game_summary)).Int(), 0);
