@@ -12,6 +12,9 @@ using namespace tsl;
 
 TSL_SCRIPT(scr_hammer_collide) {
     if (self[v::coll] == 1 || o::obj_control[v::build] == 1 || editor::EditingLevel()) return 0;
+    // A part it passes through (the fake platforms, whose bodies are sensors) touches it at no point:
+    // there is nothing to strike or rest on, and the contact point read below would stop the game.
+    if (!(self[v::phy_collision_points] > 0)) return 0;
     self[v::phycol_nx] = self[v::phy_collision_x][0];
     self[v::phycol_ny] = self[v::phy_collision_y][0];
     self[v::current_angle] = self[v::phy_rotation];
