@@ -1,8 +1,9 @@
 // The oil barrel: two upright walls of a body with its back behind it and its oil inside. It leaks
 // while tipped past 45 degrees and knocks against what it hits; armed three seconds after it is
 // made, a hard enough knock on the machine whose turn it is bursts it on every peer (body 630),
-// and a car's wreck, a shown spike, a grinder, a saw or falling out destroy it where it happens.
-// Outside a level reload it leaves a fire and a barrel explosion and lights its oil.
+// and a car's wreck, a shown spike, a grinder, a saw or falling out destroy it where it happens
+// (in play: the level editor keeps it). Outside a level reload it leaves a fire and a barrel
+// explosion and lights its oil.
 #include "game_code.h"
 #include "props.h"
 #include "utilities/own_emitter.h"
@@ -74,9 +75,9 @@ TSL_EVENT(obj_oilbarrel, Step, 0) {
         b::audio_sound_gain(self[v::sndleak], gain, 0);
     }
     self[v::spike] = b::instance_place(x, y, o::obj_spike);
-    if (self[v::spike] != -4 && at(self[v::spike])[v::visible]) b::instance_destroy();
+    if (self[v::spike] != -4 && at(self[v::spike])[v::visible] && props::TrapsBreakProps()) b::instance_destroy();
     self[v::grinder] = b::instance_place(x, y, o::obj_grinder);
-    if (self[v::grinder] != -4) b::instance_destroy();
+    if (self[v::grinder] != -4 && props::TrapsBreakProps()) b::instance_destroy();
     const props::Contact contact = props::Meet();
     if (contact.Touching()) {
         self[v::col] = 1;
