@@ -1,8 +1,10 @@
 // The sledge hammer: a long handle pinned at its end to a pivot of its own, swung back and forth
-// by the joint's motor. It lies dormant for five steps, hangs limp through the build phase and
-// swings in the race; a strike (scr_hammer_collide) reverses the swing at once. The flipped
+// by the joint's motor. It lies dormant for five steps, hangs limp through the build phase (and
+// while the level editor edits its level) and swings in the race and the editor's test drive; a
+// strike (scr_hammer_collide) reverses the swing at once. The flipped
 // hammer is the plain one mirrored in x: its head left, its pivot right. Each hammer owns a hit
 // mask that knocks cars and footballs away from the head, on every peer alike.
+#include "editor/editing.h"
 #include "game_code.h"
 #include "utilities/own_emitter.h"
 
@@ -27,6 +29,11 @@ constexpr Corner kHandleBox[4] = {{-108, -24}, {60, -24}, {60, 24}, {-108, 24}};
 bool Awake() { return static_cast<bool>(Value(self[v::phy_active])); }
 
 bool Flipped() { return self[v::object_index] == o::obj_hammer_flip.index; }
+
+// The build phase holds the hammer limp, and so does the level editor while the player builds:
+// there nobody races, and a swing that came to rest on a part put beside it crushed the part, so
+// that the level saved had lost it. The editor's test drive swings it as a race does.
+bool HeldLimp() { return o::obj_control[v::build] == 1 || editor::EditingLevel(); }
 
 void BindBox(const Corner (&box)[4], double mirror, const Value& ox, const Value& oy) {
     Value fixture = b::physics_fixture_create();
@@ -110,7 +117,7 @@ void HammerCreate() {
 }
 
 // The pivot lies on the handle side along the drawn axis; the first swing waits half a second
-// unless the build phase holds it.
+// unless the build phase or the editor holds it.
 void HammerWake() {
     self[v::phy_active] = true;
     const double reach = Flipped() ? kPivotReach : -kPivotReach;
@@ -120,7 +127,8 @@ void HammerWake() {
     Value anchor = self[v::anchor];
     self[v::joint] = b::physics_joint_revolute_create(anchor, self[v::id], at(anchor)[v::x], at(anchor)[v::y], 0,
                                                       self[v::rot], false, self[v::torque], 0, true, false);
-    if (o::obj_control[v::build] == 0) self[v::alarm][1] = Value(global[g::room_speed]) / 2;
+    if (o::obj_control[v::build] == 0 && !editor::EditingLevel())
+        self[v::alarm][1] = Value(global[g::room_speed]) / 2;
 }
 
 void HammerReverse() {
@@ -133,7 +141,7 @@ void HammerReverse() {
 
 void HammerStep() {
     if (!Awake()) return;
-    if (o::obj_control[v::build] == 1) {
+    if (HeldLimp()) {
         b::physics_joint_set_value(self[v::joint], k::phy_joint_max_motor_torque, 0);
     } else if (b::physics_joint_get_value(self[v::joint], k::phy_joint_max_motor_torque) == 0 &&
                self[v::alarm][1] == -1) {

@@ -2,6 +2,7 @@
 // puff and, a third of a second later, vanish into its vanishing animation; three seconds after
 // that the cloud comes back where it was first made, as new. The first touch of a cloud counts a
 // cloud jump for the car. A wheel's touch is told to every peer by the cloud's start position.
+#include "editor/editing.h"
 #include "moving.h"
 #include "utilities/own_emitter.h"
 
@@ -58,11 +59,14 @@ TSL_EVENT(obj_cloud, Create, 0) {
 }
 
 // Every peer watches its own copy: a wheel's touch is also sent to the others (in every step the
-// wheel is there), a car's hull or a movable part only acts here. A touch while paused waits.
+// wheel is there), a car's hull or a movable part only acts here. A touch while paused waits. While
+// the level editor edits its level a movable part does not make it vanish: one put beside it, or a
+// hammer hanging on it, had it gone from the level for three seconds at a time, and from a save
+// made then.
 TSL_EVENT(obj_cloud, Step, 0) {
     const bool running = !moving::Paused();
     Value x = self[v::x], y = self[v::y];
-    if (b::place_meeting(x, y, o::obj_dynamic_parent)) self[v::destroy] = 1;
+    if (b::place_meeting(x, y, o::obj_dynamic_parent) && !editor::EditingLevel()) self[v::destroy] = 1;
     Value wheel = moving::OnDeck(self, o::obj_wheel1);
     if (wheel != -4) {
         // A wheel whose car is gone still makes the cloud vanish, but counts for nobody.

@@ -2,13 +2,19 @@
 // stopped, a knock, the swing reversed by its alarm-0 event), which every peer works out from its
 // own contact; one that has come to rest on a part crushes it, sent from its builder's machine.
 // The turn is measured between contact reports, not steps: 12000 in `angle_prev` means no report
-// yet, so a fresh hammer's first two contacts always strike.
+// yet, so a fresh hammer's first two contacts always strike. Neither happens in the build phase, nor
+// while the level editor edits its level: there the hammer hangs limp and what it touches is the
+// player's work.
+#include "editor/editing.h"
 #include "game_code.h"
 
 using namespace tsl;
 
 TSL_SCRIPT(scr_hammer_collide) {
-    if (self[v::coll] == 1 || o::obj_control[v::build] == 1) return 0;
+    if (self[v::coll] == 1 || o::obj_control[v::build] == 1 || editor::EditingLevel()) return 0;
+    // A part it passes through (the fake platforms, whose bodies are sensors) touches it at no point:
+    // there is nothing to strike or rest on, and the contact point read below would stop the game.
+    if (!(self[v::phy_collision_points] > 0)) return 0;
     self[v::phycol_nx] = self[v::phy_collision_x][0];
     self[v::phycol_ny] = self[v::phy_collision_y][0];
     self[v::current_angle] = self[v::phy_rotation];

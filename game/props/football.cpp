@@ -92,7 +92,7 @@ TSL_EVENT(obj_football, Step, 0) {
     }
     if (props::BelowTheRoom()) b::instance_destroy();
     self[v::spike] = b::instance_place(self[v::x], self[v::y], o::obj_spike);
-    if (self[v::spike] != -4 && at(self[v::spike])[v::visible]) b::instance_destroy();
+    if (self[v::spike] != -4 && at(self[v::spike])[v::visible] && props::TrapsBreakProps()) b::instance_destroy();
     b::audio_emitter_position(self[v::emitter], self[v::x], self[v::y], 0);
     s::scr_swap_simple();
 }

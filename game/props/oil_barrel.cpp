@@ -1,8 +1,9 @@
 // The oil barrel: two upright walls of a body with its back behind it and its oil inside. It leaks
 // while tipped past 45 degrees and knocks against what it hits; armed three seconds after it is
 // made, a hard enough knock on the machine whose turn it is bursts it on every peer (body 630),
-// and a car's wreck, a shown spike, a grinder, a saw or falling out destroy it where it happens.
-// Outside a level reload it leaves a fire and a barrel explosion and lights its oil.
+// and a car's wreck, a shown spike, a grinder, a saw or falling out destroy it where it happens
+// (in play: the level editor keeps it). Outside a level reload and the editor's take-out it leaves
+// a fire and a barrel explosion and lights its oil.
 #include "game_code.h"
 #include "props.h"
 #include "utilities/own_emitter.h"
@@ -14,6 +15,19 @@ namespace {
 using target::self;
 
 constexpr double kNear = 100, kFalloff = 600;
+
+// The barrel's oil and every particle of it, as a cluster that burns out leaves none.
+void TakeOil(const Value& oil) {
+    if (!b::instance_exists(oil)) return;
+    TSL_WITH(oil) {
+        for (Value i = 0; i < self[v::amount]; ++i) {
+            if (self[v::burnout][i]) continue;
+            b::physics_particle_group_delete(self[v::grp][i]);
+            for (int k = 0; k < 8; ++k) b::physics_particle_delete(self[v::oilpart][i][k]);
+        }
+        b::instance_destroy();
+    }
+}
 
 }  // namespace
 
@@ -74,9 +88,9 @@ TSL_EVENT(obj_oilbarrel, Step, 0) {
         b::audio_sound_gain(self[v::sndleak], gain, 0);
     }
     self[v::spike] = b::instance_place(x, y, o::obj_spike);
-    if (self[v::spike] != -4 && at(self[v::spike])[v::visible]) b::instance_destroy();
+    if (self[v::spike] != -4 && at(self[v::spike])[v::visible] && props::TrapsBreakProps()) b::instance_destroy();
     self[v::grinder] = b::instance_place(x, y, o::obj_grinder);
-    if (self[v::grinder] != -4) b::instance_destroy();
+    if (self[v::grinder] != -4 && props::TrapsBreakProps()) b::instance_destroy();
     const props::Contact contact = props::Meet();
     if (contact.Touching()) {
         self[v::col] = 1;
@@ -102,11 +116,19 @@ TSL_EVENT(obj_oilbarrel, Collision, 267) { s::scr_oilbarrel_collide(); }
 // The saw cuts it open.
 TSL_EVENT(obj_oilbarrel, Collision, 353) { b::instance_destroy(); }
 
-// Rebuilding a level takes the back alone: the leak plays on and the emitter stays.
+// Rebuilding a level takes the back alone: the leak plays on and the emitter stays. Taken out of the
+// level the editor edits (picked up or deleted) the barrel goes whole, its oil with it, and quietly:
+// there it burst as in play, and its blast broke the parts put down beside it.
 TSL_EVENT(obj_oilbarrel, Destroy, 0) {
     Value back = self[v::bck];
     TSL_WITH(back) { b::instance_destroy(); }
     if (global[g::reloading_level]) return;
+    if (editor::EditingLevel()) {
+        TakeOil(self[v::oil]);
+        if (b::audio_is_playing(self[v::sndleak])) b::audio_stop_sound(self[v::sndleak]);
+        props::FreeEmitter();
+        return;
+    }
     Value oil = self[v::oil];
     TSL_WITH(oil) {
         self[v::explode] = 1;

@@ -23,6 +23,11 @@ inline bool BelowTheRoom(double margin = 0) {
     return target::self[v::y] > global[g::room_height] + margin && !editor::EditingLevel();
 }
 
+// Whether the traps that break a prop where it stands (a shown spike, a grinder) break it. In play
+// they do; while the level editor edits its level they run as in play, but the prop is the
+// player's work, kept as he put it down: a test drive lets them at it.
+inline bool TrapsBreakProps() { return !editor::EditingLevel(); }
+
 // The gain the listening player hears a sound at from the caller, full within `full` pixels and
 // fading over `falloff` more; the emitter moves to the caller too.
 inline tsl::Value Gain(double full, double falloff) {

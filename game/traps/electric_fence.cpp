@@ -89,13 +89,15 @@ TSL_EVENT(obj_electric_fence, Create, 0) {
     self[v::col] = 16777215;
 }
 
-// The re-arm; a loose object that stayed through it all this time goes.
+// The re-arm; a loose object that stayed through it all this time goes, in play: while the level
+// editor edits its level the object is the player's work and stays (the mirrored hammer hanging
+// limp on a fence, a rotating cross turning through it).
 TSL_EVENT(obj_electric_fence, Alarm, 0) {
     if (self[v::oldobj] == self[v::obj])
         self[v::sparkcount] += 1;
     else
         self[v::sparkcount] = 0;
-    if (self[v::sparkcount] > 4) {
+    if (self[v::sparkcount] > 4 && !editor::EditingLevel()) {
         TSL_WITH(self[v::obj]) {
             Value kind = self[v::object_index];
             if (kind != o::obj_player.index && kind != o::obj_wheel1.index && kind != o::obj_hammer.index)

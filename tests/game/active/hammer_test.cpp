@@ -287,5 +287,34 @@ TEST_F(Hammer, RestingOnABoxItCrushesItForItsBuilder) {
         EXPECT_TRUE(sounds[k] == 86 || sounds[k] == 87 || sounds[k] == 88 || sounds[k] == 23) << sounds[k];
 }
 
+// A fake platform, a sensor that cars drive through, is passed through as well: it is touched at no
+// point, so it is neither struck nor crushed, and the game goes on. (The contact point read for it
+// was none, and the game stopped at the hammer's first touch.)
+TEST_F(Hammer, ItSwingsThroughAFakePlatform) {
+    o::obj_control[v::race] = 1;
+    for (bool flipped : {false, true}) {
+        SCOPED_TRACE(flipped ? "mirrored" : "plain");
+        Value h = PlaceHammer(flipped);
+        // Over and under the pivot and across the head's way, all within its reach.
+        std::vector<Value> fakes;
+        for (double dy : {-144.0, 144.0}) fakes.push_back(Place(0, 8, kHammerX, kHammerY + dy));
+        game.Step(5);
+        const double flip = Var(h, v::flip).Real();
+        int touched = 0;
+        for (int step = 0; step < 150; ++step) {
+            game.Step(1);
+            if (Var(h, v::angle_prev) != Value(12000)) ++touched;
+        }
+        ASSERT_TRUE(game.Running()) << game.Error();
+        EXPECT_EQ(touched, 0) << "a contact it measured";
+        EXPECT_EQ(Var(h, v::flip).Real(), flip) << "a strike reversed it";
+        for (const Value& f : fakes) {
+            EXPECT_TRUE(Exists(f));
+            b::instance_destroy(f);
+        }
+        b::instance_destroy(h);
+    }
+}
+
 }  // namespace
 }  // namespace active_test

@@ -2,6 +2,7 @@
 // pick-up into the hand with the part's turn and mirror and the lock after it, the delete, the
 // put-back, the family order, and painting with a held button.
 #include "editor_room.h"
+#include "harness/call_builtin.h"
 
 namespace editor_test {
 namespace parts {
@@ -132,6 +133,38 @@ TEST_F(EditorParts, DeleteAndPutBack) {
     EXPECT_TRUE(Exists(third));
     EXPECT_EQ(Ed(v::partchosen), Value(0));
     EXPECT_EQ(Ed(v::cat), Value(99));
+}
+
+// An oil barrel taken out of the level, by the pick-up or the delete, goes whole and quietly: its
+// oil with it, and no fire and no blast, which broke the parts put down beside it.
+TEST_F(EditorParts, AnOilBarrelTakenOutGoesWholeAndQuietly) {
+    Value under = Place(o::obj_ramp_3x1, 1032, 696, 1, 0);
+    for (bool pickUp : {true, false}) {
+        SCOPED_TRACE(pickUp ? "picked up" : "deleted");
+        const Value liquid = harness::CallBuiltin("physics_particle_count");
+        Value barrel = Place(o::obj_oilbarrel, 1032, 600, 4, 1);
+        game.Step(100);
+        ASSERT_NE(Value(harness::CallBuiltin("physics_particle_count")), liquid) << "its oil";
+        PointAt(1032, 600);
+        if (pickUp)
+            Click(kMouseRight);
+        else
+            Tap(kKeyF);
+        ASSERT_FALSE(Exists(barrel)) << "taken out";
+        if (pickUp) {
+            EXPECT_EQ(Ed(v::cat), Value(4));
+            EXPECT_EQ(Ed(v::part), Value(1));
+        }
+        game.Step(60);
+        EXPECT_TRUE(Exists(right)) << "the platform beside it";
+        EXPECT_TRUE(Exists(under)) << "the ramp under it";
+        EXPECT_EQ(Count(o::obj_fire) + Count(o::obj_barrel_explosion) + Count(o::obj_explosion), 0)
+            << "no fire, no blast";
+        EXPECT_EQ(Count(o::obj_particle_oil), 0) << "its oil went with it";
+        EXPECT_EQ(Value(harness::CallBuiltin("physics_particle_count")), liquid) << "and every particle of it";
+        at(editor)[v::partchosen] = 0;
+        game.Step(4);
+    }
 }
 
 // A family member that is no catalogue part untints the last hover and marks the pointer, and is

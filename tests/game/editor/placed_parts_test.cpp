@@ -213,5 +213,70 @@ TEST_F(PlacedParts, TheirRulesOfPlayActInATestDriveAndTheLevelComesBack) {
     for (const Case& c : cases) EXPECT_EQ(Count(c.object), 1) << c.cat << ", " << c.part << " back in the level";
 }
 
+// What a trap beside it would break stays while the editor edits the level, and goes in a test
+// drive as in play: an oil barrel and a football the spikes come out into, a barrel in a grinder's
+// way, a mirrored hammer hanging on an electric fence and a rotating cross turning through one; and
+// a cloud a hammer hangs on does not vanish. (The spikes and the grinder burst the barrel, whose
+// blast took the spike platform and the parts about it; the fence destroyed what stuck to it; the
+// cloud was gone for three seconds at a time, and from a save made then.)
+TEST_F(PlacedParts, WhatATrapBesideItWouldBreakStaysWhileEditingAndGoesInATestDrive) {
+    struct Part {
+        ObjectId object;
+        int cat, part;
+        double x, y, rot, flip;
+    };
+    struct Case {
+        const char* what;
+        Part trap, kept;
+        bool goesInTheDrive;
+    } const cases[] = {
+        {"an oil barrel on a spike platform", {o::obj_platform_spike_3x1, 3, 0, 960, 600, 0, 0},
+         {o::obj_oilbarrel, 4, 1, 936, 504, 0, 0}, true},
+        {"a football on a spike platform", {o::obj_platform_spike_3x1, 3, 0, 960, 600, 0, 0},
+         {o::obj_football, 4, 4, 960, 552, 0, 0}, true},
+        {"an oil barrel in a grinder's way", {o::obj_grinder, 3, 4, 960, 600, 90, 0},
+         {o::obj_oilbarrel, 4, 1, 1200, 600, 0, 0}, true},
+        {"a mirrored hammer hanging on an electric fence", {o::obj_electric_fence, 3, 3, 1032, 672, 0, 0},
+         {o::obj_hammer_flip, 2, 12, 960, 480, 0, 1}, false},
+        {"a rotating cross turning through an electric fence", {o::obj_electric_fence, 3, 3, 1104, 480, 0, 0},
+         {o::obj_cross, 2, 10, 960, 480, 0, -1}, false},
+        {"a cloud under a mirrored hammer hanging limp", {o::obj_hammer_flip, 2, 12, 960, 480, 0, 1},
+         {o::obj_cloud, 2, 5, 1032, 600, 0, 0}, false},
+    };
+    Place(o::obj_platform_startpos, 312, 1032, 7, 0);
+    Place(o::obj_platform_finish, 1700, 1032, 7, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (ObjectId family : {o::obj_dynamic_parent, o::obj_special_parent, o::obj_destruct_parent, o::obj_explosion,
+                                o::obj_dynamic_debris_parent, o::obj_fire})
+            TSL_WITH(family) { b::instance_destroy(); }
+        for (ObjectId trap : {o::obj_platform_spike_3x1, o::obj_electric_fence})
+            TSL_WITH(trap) { b::instance_destroy(); }
+        game.Step(2);
+        Value trap = Place(c.trap.object, c.trap.x, c.trap.y, c.trap.cat, c.trap.part, c.trap.rot);
+        Value kept = Place(c.kept.object, c.kept.x, c.kept.y, c.kept.cat, c.kept.part, c.kept.rot);
+        if (c.trap.flip != 0) at(trap)[v::flip] = c.trap.flip;
+        if (c.kept.flip != 0) at(kept)[v::flip] = c.kept.flip;
+        int held = 0;
+        for (; held < 20 * 30 && Exists(kept) && Exists(trap); ++held) game.Step(1);
+        EXPECT_TRUE(Exists(kept)) << "gone after " << held << " frames of editing";
+        EXPECT_TRUE(Exists(trap)) << "the trap gone after " << held << " frames of editing";
+        EXPECT_EQ(Count(o::obj_explosion) + Count(o::obj_barrel_explosion), 0) << "a blast";
+        if (!Exists(kept) || !Exists(trap)) continue;
+        const std::string name = Value(b::object_get_name(c.kept.object.index)).Text();
+        EXPECT_NE(SavedLevel().find("\"" + name + "\""), std::string::npos) << "saved";
+        if (!c.goesInTheDrive) continue;
+        TSL_WITH(editor) { s::scr_test_level(); }
+        ASSERT_EQ(Ed(v::testing), Value(1)) << "a test drive";
+        int drive = 0;
+        for (; drive < 20 * 30 && Exists(kept); ++drive) game.Step(1);
+        EXPECT_FALSE(Exists(kept)) << "the trap breaks it in the drive";
+        TSL_WITH(editor) { s::scr_test_level(); }
+        ASSERT_EQ(Ed(v::testing), Value(0));
+        game.Step(2);
+        EXPECT_EQ(Count(c.kept.object), 1) << "back in the level the drive ends on";
+    }
+}
+
 }  // namespace placed
 }  // namespace editor_test
