@@ -22,7 +22,6 @@
 #include "data/save_area.h"
 #include "data_writer.h"
 #include "fuzz_folder.h"
-#include "fuzz_quiet.h"
 #include "game_writer.h"
 #include "input/input.h"
 #include "net/debug_messages.h"
@@ -223,11 +222,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         EndIfSeedsFailed("fuzz_game_save", seeds);
     }
     GiveBackTheStartedGame();
-#ifndef SCRIVLET_FUZZ_REPLAY_BUILD
-    // Every damaged save is named on the console, thousands a second past the fuzzer's own lines:
-    // the game's consoles are quiet unless FUZZ_GAME_CONSOLE is set.
-    if (!getenv("FUZZ_GAME_CONSOLE")) Fuzz_QuietStdout();
-#endif
     return 0;
 }
 

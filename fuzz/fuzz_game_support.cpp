@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -19,7 +18,7 @@
 #include "data/buffer_table.h"
 #include "data/ds_table.h"
 #include "fuzz_folder.h"
-#include "fuzz_quiet.h"
+#include "fuzz_process.h"
 #include "graphics/surface.h"
 #include "harness/game_harness.h"
 #include "physics/physics.h"
@@ -58,20 +57,6 @@ namespace {
 // same game and a sequence of inputs plays the same way again.
 constexpr uint32_t kSeed = 1;
 
-// Under libFuzzer the game's consoles print what every input makes the game say (a reader's
-// allowed note, a damaged file named), thousands of lines a second past the fuzzer's own: they are
-// quiet unless FUZZ_GAME_CONSOLE is set. A find replayed by the replay program says it all, unless
-// FUZZ_GAME_CONSOLE is 0, which quiets a replay as the fuzzer's run is quiet.
-bool QuietConsoles() {
-    const char* console = getenv("FUZZ_GAME_CONSOLE");
-    if (console && strcmp(console, "0") == 0) return true;
-#ifdef SCRIVLET_FUZZ_REPLAY_BUILD
-    return false;
-#else
-    return console == nullptr;
-#endif
-}
-
 void StartGame() {
     game = new GameHarness();
     for (const auto& [name, script] : ExtraScripts()) game->AddScript(name, script);
@@ -80,8 +65,9 @@ void StartGame() {
         fprintf(stderr, "the packed game did not start: %s\n", game->Error().c_str());
         abort();
     }
-    // A report's dialog, without a display, is its text in one line on the standard error.
-    if (QuietConsoles()) g_Options.errorDialogs = false;
+    // A report's dialog, without a display, is its text in one line on the standard error: none
+    // is shown while the consoles are quiet (fuzz_process.h), whose console line says it too.
+    if (Fuzz_ConsoleQuiet()) g_Options.errorDialogs = false;
 }
 }  // namespace
 
@@ -96,9 +82,6 @@ void FuzzGame_Start(FuzzGameAllowed allowed) {
     if (game) return;
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    // SDL's video start takes SIGTERM for a quit event, which no frame between inputs reads: a TERM
-    // (timeout, a batch system's stop) then ends a game target as libFuzzer ends any other.
-    setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
     g_allowed = allowed;
     // The harnesses' folders (one at each start of the game) are made in a folder that goes at
     // every end of the process, a time-out, a crash or a kill among them.
@@ -106,7 +89,6 @@ void FuzzGame_Start(FuzzGameAllowed allowed) {
     // Taken before the start, the errors stay this target's own rather than the harness's.
     Runtime_ErrorHook = OnError;
     StartGame();
-    if (QuietConsoles()) Fuzz_QuietStdout();
     // The game ends before the process does: its audio thread must not outlive the mixer's data.
     // The harness goes with it, and with the harness its folder.
     atexit([] {

@@ -1,10 +1,14 @@
 // The mod service's replies, which come from outside: the packed game is started once and taken to
 // the title menu, where its mod-service controller lives; each input is a reply, its first two
-// bytes the HTTP status (big-endian) and the rest the body, handed to modio_async_http as the
-// final report of a pending entry filed without sending, as the runtime reports it (transfer status
-// 0 when a body came, -1 when none did). The entry's callback reads the reply map's keys. A
-// runtime error stops the run, and so does an entry left pending or a map, list or buffer left
-// alive.
+// bytes the HTTP status (big-endian, 14 bits) and how the transfer ended (the first byte's two
+// high bits) and the rest the body, handed to modio_async_http as the final report of a pending
+// entry filed without sending, as the runtime's HTTP layer reports it: a transfer that ended whole
+// (transfer status 0 when a body came, -1 when none did) or one cut short with what came (-1: the
+// transfer ended before the body's announced length, the connection closed, stalled or timed out,
+// after the response's headers), and either one, when the higher bit is set, after a progress
+// report of the request (status 1), which no handler may take for the reply. The entry's callback
+// reads the reply map's keys. A runtime error stops the run, and so does an entry left pending or a map,
+// list or buffer left alive.
 //
 // The same reply is then handed, the same way, to each handler of the mod screens: the token
 // check (optional or not, by the status's low bits), the e-mail request, the code exchange and the
@@ -20,11 +24,11 @@
 //
 // The same input then drives a callback-style download through a redirect: its body up to the
 // first line break is a 302's "Location", the rest the body of the final reply to the follow-up
-// (a download when the status is odd, a text otherwise). The redirect is offered through the
-// callback registry as the network controller's HTTP event offers it; the runtime's starters are
-// stand-ins that start nothing, refusing what the runtime refuses (an argument that is no text
-// raises its type error, as it does in play). The callback must run once in
-// all, and the registry must be left with nothing filed.
+// (a download when the status is odd, a text otherwise), its transfer ended as the reply's did.
+// The redirect is offered through the callback registry as the network controller's HTTP event
+// offers it; the runtime's starters are stand-ins that start nothing, refusing what the runtime
+// refuses (an argument that is no text raises its type error, as it does in play). The callback
+// must run once in all, and the registry must be left with nothing filed.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -93,22 +97,60 @@ TSL_SCRIPT(fuzz_login_done) {
     return 0;
 }
 
-// Hands the reply to the client's handler as the final report of the pending request `id`; false
-// when it was not taken as that request's reply.
-bool Report(double id, const Value& text, double status) {
-    Value event = b::ds_map_create();
-    b::ds_map_set(event, "id", id);
-    b::ds_map_set(event, "url", "https://api.mods.invalid/v1/games/1/mods");
-    b::ds_map_set(event, "result", text);
-    b::ds_map_set(event, "http_status", status);
-    b::ds_map_set(event, "status", b::string_length(text) > 0 ? 0 : -1);
+// How the input's reply was transferred (its first byte's high bits).
+struct Transfer {
+    bool cut = false;        // ended before the body's announced length: -1, with what came
+    bool progress = false;   // a progress report of the request came first
+};
+Transfer g_transfer;
+
+// The HTTP event map handed to the client's handler; whether it took it.
+bool Handled(const Value& event) {
     const int32_t saved = g_AsyncLoad;
     g_AsyncLoad = event.Int();
     Value handled;
     TSL_WITH(o::obj_modio) { handled = s::modio_async_http(); }
     g_AsyncLoad = saved;
+    return handled == Value(1);
+}
+
+// Hands the reply to the client's handler as the final report of the pending request `id`, after
+// a progress report when the transfer had one (which must not be taken for the reply); false when
+// it was not taken as that request's reply.
+bool Report(double id, const Value& text, double status) {
+    const Value url = "https://api.mods.invalid/v1/games/1/mods";
+    const Value length = b::string_byte_length(text);
+    if (g_transfer.progress) {
+        Value progress = b::ds_map_create();
+        b::ds_map_set(progress, "id", id);
+        b::ds_map_set(progress, "status", 1);
+        b::ds_map_set(progress, "url", url);
+        b::ds_map_set(progress, "contentLength", length + 1);
+        b::ds_map_set(progress, "sizeDownloaded", length);
+        const bool taken = Handled(progress);
+        b::ds_map_destroy(progress);
+        if (taken || !b::ds_map_exists(global[g::g_modio_req_tsl_http_map], id)) {
+            fprintf(stderr, "a progress report was taken for the request's reply\n");
+            abort();
+        }
+    }
+    Value event = b::ds_map_create();
+    b::ds_map_set(event, "id", id);
+    b::ds_map_set(event, "url", url);
+    b::ds_map_set(event, "result", text);
+    b::ds_map_set(event, "http_status", status);
+    // A transfer cut short had its response's headers, which announced more than came.
+    Value headers = -1;
+    if (g_transfer.cut) {
+        headers = b::ds_map_create();
+        b::ds_map_set(headers, "Content-Length", b::string(length + 1));
+        b::ds_map_set(event, "response_headers", headers);
+    }
+    b::ds_map_set(event, "status", length > 0 && !g_transfer.cut ? 0 : -1);
+    const bool taken = Handled(event);
     b::ds_map_destroy(event);
-    return handled == Value(1) && !b::ds_map_exists(global[g::g_modio_req_tsl_http_map], id);
+    if (g_transfer.cut) b::ds_map_destroy(headers);
+    return taken && !b::ds_map_exists(global[g::g_modio_req_tsl_http_map], id);
 }
 
 // The same for a request of `callback` with `data` filed without sending.
@@ -348,7 +390,9 @@ void Redirect(const std::string& location, const std::string& body, bool toFile)
         b::ds_map_set(reply, "result", toFile ? Value(kFile) : text);
         b::ds_map_set(reply, "http_status", 200);
         b::ds_map_set(reply, "response_headers", headers);
-        b::ds_map_set(reply, "status", came ? 0 : -1);
+        b::ds_map_set(reply, "status", came && !g_transfer.cut ? 0 : -1);
+        // A download cut short is no file: the layer says why, as it does for a stalled one.
+        if (toFile && g_transfer.cut) b::ds_map_set(reply, "failure", "cut short");
         Offer(reply);
         b::ds_map_destroy(reply);
     }
@@ -404,7 +448,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2 || size > 1 << 16) return 0;
     Frame frame("fuzz", nullptr, nullptr);
-    const double status = data[0] * 256 + data[1];
+    const double status = (data[0] & 0x3f) * 256 + data[1];
+    g_transfer.cut = data[0] & 0x40;
+    g_transfer.progress = data[0] & 0x80;
     // Script texts end at their first zero byte, as the runtime's reply text does.
     const std::string body(reinterpret_cast<const char*>(data + 2), size - 2);
     Value text = body.c_str();

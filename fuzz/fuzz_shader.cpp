@@ -2,23 +2,11 @@
 // chunk is read; every shader is then selected, looked up, written to and prepared for drawing.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "core/game_data.h"
-#include "fuzz_quiet.h"
 #include "graphics/shader.h"
-
-// Under libFuzzer the console is quiet, as the game targets' are: the reader names every shader it
-// refuses, and nearly every input has one (millions of lines a minute past the fuzzer's own). The
-// replay program, which runs a find again, says it all.
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-#ifndef SCRIVLET_FUZZ_REPLAY_BUILD
-    Fuzz_QuietStdout();
-#endif
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 8 || size > (1u << 20)) return 0;

@@ -191,20 +191,20 @@ TEST_F(FuzzTargetRun, AGameTargetLeavesNoFolderBehind) {
     EXPECT_EQ(Entries(work_), std::vector<std::string>{});
 }
 
-// Under the fuzzer a game target's consoles go quiet, as they would print millions of lines past
-// the fuzzer's own; its standard error stays, where the fuzzer reports a find and the target names
+// Under the fuzzer a target's consoles go quiet, as they would print millions of lines past the
+// fuzzer's own; its standard error stays, where the fuzzer reports a find and the target names
 // what it cannot read. A replay prints everything unless asked for the fuzzer's quiet.
 TEST_F(FuzzTargetRun, AQuietGameTargetLosesItsStandardOutputAndKeepsItsStandardError) {
     const Outcome loud = Target(FUZZ_GAME_INI, {Seed("game_ini", "crlf")});
     EXPECT_EQ(loud.status, 0) << loud.errors;
     EXPECT_NE(loud.output.find("1 inputs run"), std::string::npos) << loud.output;
 
-    const Outcome quiet = Target(FUZZ_GAME_INI, {Seed("game_ini", "crlf")}, {{"FUZZ_GAME_CONSOLE", "0"}});
+    const Outcome quiet = Target(FUZZ_GAME_INI, {Seed("game_ini", "crlf")}, {{"FUZZ_CONSOLE", "0"}});
     EXPECT_EQ(quiet.status, 0) << quiet.errors;
-    EXPECT_EQ(quiet.output.find("inputs run"), std::string::npos) << "printed after the game started:\n" << quiet.output;
+    EXPECT_EQ(quiet.output.find("inputs run"), std::string::npos) << "printed while quiet:\n" << quiet.output;
 
     const std::string none = work_ + "/none";
-    const Outcome refused = Target(FUZZ_GAME_INI, {none}, {{"FUZZ_GAME_CONSOLE", "0"}});
+    const Outcome refused = Target(FUZZ_GAME_INI, {none}, {{"FUZZ_CONSOLE", "0"}});
     EXPECT_EQ(refused.status, 1);
     EXPECT_NE(refused.errors.find(none + ": no such file or folder"), std::string::npos) << refused.errors;
     EXPECT_EQ(Entries(work_), std::vector<std::string>{});
@@ -295,24 +295,33 @@ bool Catches(pid_t pid, int sig) {
     return false;
 }
 
-// A TERM (timeout's, a batch system's stop) ends a game target as it ends any program: SDL's start
-// of the game's pads takes no TERM for a quit event of its own, which no frame between inputs reads
-// (under libFuzzer, whose own handler ends a run, the target fuzzed on).
+// A TERM (timeout's, a batch system's stop) ends a target that starts the game as it ends any
+// program: SDL's start of the game's pads takes no TERM for a quit event of its own, which no frame
+// between inputs reads (under libFuzzer, whose own handler ends a run, the target fuzzed on). The
+// game targets start it through the harness; the save target starts its own game.
 TEST_F(FuzzTargetKill, AGameTargetEndsOnATerm) {
-    const pid_t pid = StartBusy(FUZZ_CALL_BODIES, "call_bodies", 20);
-    if (pid < 0) return;
-    // The game starts again and again over the seeds: its every start is looked at for a while.
-    bool caught = false;
-    for (int k = 0; k < 100 && !caught; ++k) {
-        caught = Catches(pid, SIGTERM);
-        usleep(10000);
+    const struct {
+        const char* program;
+        const char* seeds;
+        int times;
+    } targets[] = {{FUZZ_CALL_BODIES, "call_bodies", 20}, {FUZZ_GAME_SAVE, "game_save", 3000}};
+    for (const auto& t : targets) {
+        SCOPED_TRACE(t.seeds);
+        const pid_t pid = StartBusy(t.program, t.seeds, t.times);
+        if (pid < 0) continue;
+        // The game starts again and again over the seeds: its every start is looked at for a while.
+        bool caught = false;
+        for (int k = 0; k < 100 && !caught; ++k) {
+            caught = Catches(pid, SIGTERM);
+            usleep(10000);
+        }
+        EXPECT_FALSE(caught) << "the game took the TERM for itself";
+        ASSERT_EQ(kill(pid, SIGTERM), 0);
+        ASSERT_TRUE(Ended(20)) << "still running 20 s after a TERM";
+        EXPECT_TRUE(WIFSIGNALED(status_) && WTERMSIG(status_) == SIGTERM)
+            << (WIFEXITED(status_) ? "exited with " + std::to_string(WEXITSTATUS(status_)) : "another signal");
+        EXPECT_TRUE(NothingLeft()) << "left: " << Entries(tmp_).size() << " folders";
     }
-    EXPECT_FALSE(caught) << "the game took the TERM for itself";
-    ASSERT_EQ(kill(pid, SIGTERM), 0);
-    ASSERT_TRUE(Ended(20)) << "still running 20 s after a TERM";
-    EXPECT_TRUE(WIFSIGNALED(status_) && WTERMSIG(status_) == SIGTERM)
-        << (WIFEXITED(status_) ? "exited with " + std::to_string(WEXITSTATUS(status_)) : "another signal");
-    EXPECT_TRUE(NothingLeft()) << "left: " << Entries(tmp_).size() << " folders";
 }
 
 // The call-bodies target stops a run on an input that left more alive than it found: one sound
