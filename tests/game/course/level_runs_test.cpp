@@ -14,7 +14,7 @@
 // only. The walk is part of what a recording replays against: a change to it, a course or a car
 // asks for new recordings.
 //
-// A new level is one row of kCourses and one recording. To record the recordings again, run
+// A new level is one row of kCourses (level_drives.h) and one recording. To record the recordings again, run
 //   SCRIVLET_LEVEL_RUNS_RECORD=../tests/fixtures/levels tests/game/course/test_game_course --gtest_filter='Levels/LevelRun.*'
 // in the build folder: each course is then driven by its legs with the recorder on, the file is
 // written there, its playback is checked to be the run recorded, and the test skips and prints
@@ -25,268 +25,17 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "core/object.h"
-#include "core/room.h"
-#include "drive_legs.h"
-#include "harness/call_builtin.h"
 #include "harness/input_file.h"
 #include "harness/screenshot_check.h"
-#include "title_menu_fixture.h"
+#include "level_drives.h"
 
-namespace title_menu_test {
+namespace level_test {
 namespace {
-
-constexpr int kLobbyRoom = 6;
-constexpr int kPartySetupRoom = 3;
-constexpr int kSpace = 32;
-constexpr uint32_t kSeed = 7;
-constexpr int kRaceSeconds = 90;
-// The start platform of the set-up room spans these x.
-constexpr double kPlatformLeft = 2080, kPlatformRight = 2250;
-
-using drive::Leg;
-
-struct Course {
-    const char* name;  // the room's name, and the recording's and picture's
-    int room;
-    int checkpoints;
-    std::vector<Leg> drive;  // how the recording was driven
-    // What the recording gives: the finishing time, and the frame after the race's start at
-    // which each checkpoint counted (a new recording prints its own).
-    double finishtime;
-    std::vector<int> checkpointFrames;
-    // Parts laid on the course before the race, as a build round lays them, where the course asks
-    // for building before it is finished.
-    struct Part {
-        ObjectId object;
-        double x, y;
-    };
-    std::vector<Part> built = {};
-};
-
-// The car first drops out of the start funnel onto the start; a leg mostly ends where the car
-// leaves a floor over its edge or reaches the wall where the course turns.
-const Course kCourses[] = {
-    // Out of the start funnel, right over the first checkpoint and out of the gate into the gulf,
-    // onto the platform one build round lays there two units under the hood's end, off whose end
-    // the car, the drive key held, flies on over the lower far rim to the second checkpoint and
-    // the finish.
-    {"rm_collosseum", 9, 2, {{0, 1506}, {1}}, 7.07, {113, 192}, {{o::obj_platform_6x1, 1920, 1896}}},
-    // Right along the top shelf and coasting off its end, back left along the middle one, right
-    // along the ground; each drop's wait lets the car settle.
-    {"rm_breeze1", 8, 3,
-     {{0, 600}, {1, 1e9, 3200}, {0, 1000}, {0, 1e9, 0, 30}, {-1, 1250}, {1, 1e9, 0, 20}, {0, 1500}, {0, 1e9, 0, 30}, {1, 1e9, 3100}, {0}},
-     21.87, {169, 407, 566}},
-    // Up the stern and along the deck, off the bow, back left under the ship to the stern, right
-    // to the bow and back to the finish.
-    {"rm_spaceship", 10, 3,
-     {{0, 1650}, {1, 1e9, 3400}, {0, 1e9, 0, 30}, {-1, 1e9, 1820}, {0, 1e9, 0, 30}, {1, 1e9, 3400}, {0, 1e9, 0, 30}, {-1}},
-     23.5, {210, 353, 504}},
-    // Over the mound to the far wall, backed over it to the left end, then rolled over it onto the
-    // finish; a car the mound throws past the finish is backed onto it from beyond.
-    {"rm_strawberry", 12, 2, {{0, 1650}, {1, 1e9, 3400}, {0, 1e9, 0, 30}, {-1, 1e9, 1000}, {0, 1e9, 0, 30}, {1, 1e9, 1450}, {0, 1e9, 2950}, {-1, 1e9, 2700}, {0}},
-     24.37, {194, 453}},
-    {"rm_harbour", 16, 2, {{1, 700, 3390}, {0, 700}, {-1, 1200}, {1, 1e9, 3450}, {0, 1700}, {-1}}, 30.57, {150, 510}},
-    {"rm_inferno", 18, 3, {{0, 1400}, {1, 1e9, 3500}, {-1, 1e9, 400}, {1, 1e9, 3500}, {-1}}, 24.3, {154, 195, 466}},
-    // Down the four ice floors. The upper floors' ice lies on plain platforms and grows no icicles
-    // over the floors below; only the bottom floor's hang free, and they fall out of the room.
-    {"rm_winterwonderland", 20, 3, {{0, 620}, {1, 960}, {-1, 1340}, {1, 1e9, 3300}, {0, 1830}, {-1}},
-     41.03, {410, 833, 1100}},
-    // Where a jump would fly past a checkpoint the car coasts onto it; falling, right held in the
-    // air straightens a car that tips backwards.
-    {"rm_broccoli", 13, 2, {{0, 700}, {1, 1e9, 900}, {0, 1e9, 0, 50}, {1, 1700}, {-1}}, 18.07, {167, 312}},
-    {"rm_goinghome", 14, 2, {{0, 1100}, {1, 1e9, 2000}, {0, 1e9, 0, 45}, {1, 1700}, {-1}}, 22.57, {202, 313}},
-    {"rm_hotday", 15, 2, {{0, 1196}, {1, 1e9, 3300}, {0, 1e9, 0, 30}, {-1, 1e9, 250}, {1}}, 18, {231, 401}},
-    {"rm_beast", 17, 2, {{0, 1560}, {1, 1e9, 3500}, {-1, 1300}, {0, 1850}, {0, 1e9, 0, 20}, {-1, 1e9, 300}, {1}},
-     18, {218, 373}},
-    {"rm_downhill", 19, 3, {{0, 620}, {1, 1e9, 3500}, {-1, 1100}, {1, 1e9, 0, 20}, {-1, 1900}, {1}},
-     27.83, {192, 491, 741}},
-};
-
-// What one run leaves to compare.
-struct LevelRunResult {
-    std::vector<double> checkpoints;  // the player's last checkpoint, each time it changes
-    std::vector<int> at;              // the frame of each change
-    bool finished = false;
-    double finishtime = 0;
-    double state = -1;
-    double x = 0, y = 0;
-    double finishX = 0;
-    int frames = 0;
-    std::string trail;  // where the car was each second, for a failure's message
-};
-
-class LevelStart : public TitleMenu {
-protected:
-    int IndexOf(const std::string& kind, int arg, const std::string& text) {
-        std::vector<Item> items = Items();
-        for (size_t i = 0; i < items.size(); ++i)
-            if (items[i].kind == kind && (int)items[i].args.size() > arg && is_string(items[i].args[arg]) &&
-                items[i].args[arg].Text() == text)
-                return (int)i;
-        return -1;
-    }
-    template <class F>
-    bool StepUntil(F&& done, int frames) {
-        for (int k = 0; k < frames && !done(); ++k) game.Step(1);
-        return done();
-    }
-    static Value Player(int slot) { return Value(global[g::player])[slot]; }
-    static bool Exists(const Value& id) { return b::instance_exists(id) == Value(1); }
-    static double CarVar(VarId var) {
-        Frame frame("test", nullptr, nullptr);
-        Value id = Player(0);
-        return Exists(id) ? Value(at(id)[var]).Real() : -1;
-    }
-    int KeyOf(int dir) const {
-        return Value(game.Global(dir > 0 ? g::kb_key_right : g::kb_key_left)).Int();
-    }
-    bool Racing() {
-        Frame frame("test", nullptr, nullptr);
-        return b::instance_exists(o::obj_control) == Value(1) && o::obj_control[v::race] == 1 &&
-               global[g::pause] == 0 && Exists(Player(0)) && global[g::racestart][0] == 0;
-    }
-
-    // A fresh game with the seed, walked from the title menu into the course's room: the main
-    // page's multiplayer and party game, the party page's "Level:" and its level page's level
-    // scroller stepped to the course, "Done", "start game"; in the set-up room the keyboard joins,
-    // its driver gets into the nearest car body and drives it onto the start platform. The race is
-    // then under way with its count-down run.
-    void EnterLevel(const Course& course, bool window = false, int model = -1) {
-        game.Seed(kSeed);
-        Start(true, window);
-        if (IsSkipped() || HasFatalFailure()) return;
-        Choose(1);
-        Choose(1);
-        game.Step(1);
-        ASSERT_EQ(game.Global(g::room), Value(kLobbyRoom));
-        ASSERT_TRUE(Shows(v::mr_party));
-
-        int level = -1;
-        for (int i = 0; i < 12; ++i)
-            if (Value(game.Global(g::mplevel)[i]) == Value(course.room)) level = i;
-        ASSERT_GE(level, 0) << "a party level";
-        {
-            // A player who has played the campaign through has every party level open.
-            Frame frame("test", nullptr, nullptr);
-            global[g::mp_level_locked] = 12;
-        }
-        int levelButton = IndexOf("button", 2, "Level:");
-        ASSERT_GE(levelButton, 0);
-        Choose(levelButton);
-        ASSERT_TRUE(Shows(v::mr_levelselect));
-        int scroller = IndexOf("scroller", 1, "level:");
-        ASSERT_GE(scroller, 0);
-        Select(scroller);
-        for (int k = 0; k < 12 && game.Global(g::currentlevel) != Value(level); ++k) Press(kRight);
-        ASSERT_EQ(game.Global(g::currentlevel), Value(level));
-        Choose(IndexOf("button", 0, "Done"));
-        ASSERT_TRUE(Shows(v::mr_party));
-        EXPECT_EQ(game.Global(g::gameroom), Value(course.room)) << "the choice names the course's room";
-        EXPECT_EQ(Items()[levelButton].Text(), std::string(Value(game.Global(g::mp_levelname)[level]).Text()))
-            << "the level button shows the choice";
-        int start = IndexOf("button", 0, "start game");
-        ASSERT_GE(start, 0);
-        Choose(start);
-        game.StepToRoom(kPartySetupRoom, 10);
-        ASSERT_EQ(game.Global(g::room), Value(kPartySetupRoom));
-        game.Step(5);
-
-        // The keyboard's first press joins it, as a driver on foot at the first start; he walks left
-        // into the nearest car body, which offers itself, and gets in with the car key.
-        game.KeyDown(KeyOf(-1));
-        StepUntil([&] { return game.Global(g::playercount) == Value(1); }, 30);
-        ASSERT_EQ(game.Global(g::playercount), Value(1));
-        ASSERT_EQ(CarVar(v::playerstate), 0) << "a driver on foot";
-        StepUntil([&] { return Exists(Value(CarVar(v::dummy))); }, 90);
-        game.KeyUp(KeyOf(-1));
-        const int inout = Value(game.Global(g::kb_key_carinout)).Int();
-        for (int k = 0; k < 10 && CarVar(v::playerstate) != 1; ++k) {
-            game.KeyDown(inout);
-            game.Step(1);
-            game.KeyUp(inout);
-            game.Step(1);
-        }
-        ASSERT_EQ(CarVar(v::playerstate), 1) << "the driver took a car";
-        if (model >= 0) {
-            Frame frame("test", nullptr, nullptr);
-            global[g::playercartype][0] = model;
-        }
-        game.Step(10);
-        // Onto the start platform: the driver steers back when the car rolls past either end, and
-        // the party goes once it stands there.
-        int held = 0;
-        for (int k = 0; k < 900 && game.Global(g::room) == Value(kPartySetupRoom); ++k) {
-            double x = CarVar(v::x);
-            int want = x > kPlatformRight ? -1 : x < kPlatformLeft ? 1 : 0;
-            if (want != held) {
-                if (held) game.KeyUp(KeyOf(held));
-                if (want) game.KeyDown(KeyOf(want));
-                held = want;
-            }
-            game.Step(1);
-        }
-        if (held) game.KeyUp(KeyOf(held));
-        game.StepToRoom(course.room, 30);
-        ASSERT_EQ(game.Global(g::room), Value(course.room));
-        {
-            Frame frame("test", nullptr, nullptr);
-            EXPECT_EQ(harness::CallBuiltin("room_get_name", course.room), Value(course.name));
-        }
-        EXPECT_EQ(game.Global(g::gamemode), Value("alltogether"));
-
-        // The jump key skips the level's intro; the race counts down by itself.
-        game.Step(2);
-        game.KeyTap(kSpace);
-        ASSERT_TRUE(StepUntil([&] { return Racing(); }, 600)) << "the race gets past its count-down";
-        EXPECT_EQ(game.Global(g::checkpointcount), Value(course.checkpoints));
-    }
-
-    // The drive from the race's start to the finish: with `drive`, the course's legs held on the
-    // keyboard (the recording run), else the recording's frames as they are played back.
-    LevelRunResult Race(const Course& course, bool drive, int late = 0) {
-        LevelRunResult run;
-        run.checkpoints.push_back(Value(game.Global(g::mycheckpoint)[0]).Real());
-        run.at.push_back(0);
-        const int limit = kRaceSeconds * 30;
-        drive::LegDriver legs(game, course.drive,
-                              {KeyOf(1), KeyOf(-1), Value(game.Global(g::kb_key_jump)).Int(),
-                               Value(game.Global(g::kb_key_carreverse)).Int()},
-                              late);
-        auto finished = [&] { return Value(game.Global(g::finished)[0]) == Value(1); };
-        for (; run.frames < limit && !finished() && CarVar(v::playerstate) >= 0; ++run.frames) {
-            if (drive) legs.BeforeStep(CarVar(v::x), CarVar(v::y));
-            game.Step(1);
-            if (run.frames % 30 == 0) {
-                char line[80];
-                snprintf(line, sizeof line, " %d:(%.0f,%.0f %.0f)", run.frames, CarVar(v::x), CarVar(v::y),
-                         CarVar(v::phy_rotation));
-                run.trail += line;
-            }
-            double now = Value(game.Global(g::mycheckpoint)[0]).Real();
-            if (now != run.checkpoints.back()) {
-                run.checkpoints.push_back(now);
-                run.at.push_back(run.frames + 1);
-            }
-        }
-        legs.Release();
-        // The race's end check records the time a step after the finish.
-        game.Step(2);
-        run.finished = finished();
-        run.finishtime = Value(game.Global(g::finishtime)[0]).Real();
-        run.state = CarVar(v::playerstate);
-        run.x = CarVar(v::x);
-        run.y = CarVar(v::y);
-        run.finishX = game.Get(o::obj_platform_finish, v::x).Real();
-        return run;
-    }
-};
 
 class LevelRun : public LevelStart, public ::testing::WithParamInterface<Course> {
 protected:
@@ -306,10 +55,7 @@ protected:
         LevelRunResult run;
         EnterLevel(course);
         if (HasFatalFailure()) return run;
-        {
-            Frame frame("test", nullptr, nullptr);
-            for (const Course::Part& part : course.built) b::instance_create_layer(part.x, part.y, "instances", part.object);
-        }
+        LayBuilt(course);
         TempDir dir;
         std::string file = dir.File("run.rec");
         if (recordTo) {
@@ -344,10 +90,13 @@ TEST_P(LevelRun, ARecordedRunPlayedBackDrivesThroughEveryCheckpointToTheSameFini
         if (HasFatalFailure()) return;
         EXPECT_EQ(played.at, recorded.at) << "the playback is the run it recorded";
         EXPECT_EQ(played.finishtime, recorded.finishtime) << "the playback is the run it recorded";
-        std::string frames;
-        for (size_t i = 1; i < recorded.at.size(); ++i) frames += (i > 1 ? ", " : "") + std::to_string(recorded.at[i]);
-        printf("%s: recorded %d frames; kCourses: finishing time %.10g, checkpoint frames {%s}\n", course.name,
-               recorded.frames, recorded.finishtime, frames.c_str());
+        std::string frames, legs;
+        for (size_t i = 1; i < recorded.at.size(); ++i) {
+            frames += (i > 1 ? ", " : "") + std::to_string(recorded.at[i]);
+            legs += (i > 1 ? ", " : "") + std::to_string(recorded.legs[i]);
+        }
+        printf("%s: recorded %d frames; kCourses: finishing time %.10g, checkpoint frames {%s}, checkpoint legs {%s}\n",
+               course.name, recorded.frames, recorded.finishtime, frames.c_str(), legs.c_str());
         GTEST_SKIP() << "recorded to " << recordTo << ": put the printed figures in kCourses";
     }
     LevelRunResult run = Run(course);
@@ -385,14 +134,32 @@ TEST_P(LevelRun, ARecordedRunPlayedBackDrivesThroughEveryCheckpointToTheSameFini
 // ground's end, or on its roof in the beast's belly lane after the drop through the hole under its
 // back, its tail struck on the belly's flank; the strawberry's rows are drives that the mound threw
 // past the finish, to stand still beyond it, or onto its nose against the far wall.
-class PersonsDrive : public LevelStart {};
-
-TEST_F(PersonsDrive, TheLevelsLegsReactedToLateFinishInSeveralCars) {
+class PersonsDrive : public LevelStart {
+protected:
     struct Case {
         const char* course;
         int model;
         int late;  // frames between a place reached and the next leg
     };
+    void Drive(const Case& c) {
+        SCOPED_TRACE(std::string(c.course) + " car " + std::to_string(c.model) + " late " + std::to_string(c.late));
+        const Course* course = CourseNamed(c.course);
+        ASSERT_NE(course, nullptr);
+        EnterLevel(*course, false, c.model);
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_EQ(CarVar(v::cartype), c.model) << "the car the driver took";
+        drive::LegDriver legs(game, course->drive, Keys(), c.late);
+        LevelRunResult run = Race(*course, &legs, true);
+        std::vector<double> order;
+        for (int k = 0; k <= course->checkpoints; ++k) order.push_back(k);
+        EXPECT_EQ(run.checkpoints, order) << run.why << ";" << run.trail;
+        EXPECT_TRUE(run.finished) << "after " << run.frames << " frames the car is at " << run.x << ", " << run.y << ": "
+                                  << run.why << ";" << run.trail;
+        TearDown();
+    }
+};
+
+TEST_F(PersonsDrive, TheLevelsLegsReactedToLateFinishInSeveralCars) {
     const Case cases[] = {
         {"rm_downhill", 0, 14}, {"rm_downhill", 1, 2}, {"rm_downhill", 1, 8}, {"rm_downhill", 8, 4},
         {"rm_downhill", 8, 18}, {"rm_winterwonderland", 0, 8}, {"rm_winterwonderland", 1, 6},
@@ -408,21 +175,8 @@ TEST_F(PersonsDrive, TheLevelsLegsReactedToLateFinishInSeveralCars) {
         {"rm_strawberry", 1, 4}, {"rm_strawberry", 3, 4}, {"rm_strawberry", 6, 4},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.course) + " car " + std::to_string(c.model) + " late " + std::to_string(c.late));
-        const Course* course = nullptr;
-        for (const Course& k : kCourses)
-            if (std::string(k.name) == c.course) course = &k;
-        ASSERT_NE(course, nullptr);
-        EnterLevel(*course, false, c.model);
+        Drive(c);
         if (IsSkipped() || HasFatalFailure()) return;
-        ASSERT_EQ(CarVar(v::cartype), c.model) << "the car the driver took";
-        LevelRunResult run = Race(*course, true, c.late);
-        std::vector<double> order;
-        for (int k = 0; k <= course->checkpoints; ++k) order.push_back(k);
-        EXPECT_EQ(run.checkpoints, order) << run.trail;
-        EXPECT_TRUE(run.finished) << "after " << run.frames << " frames the car is at " << run.x << ", " << run.y
-                                  << run.trail;
-        TearDown();
     }
 }
 
@@ -433,13 +187,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelRun, ::testing::ValuesIn(kCourses),
 // key taken before "GO!!" and held on, crosses the first checkpoint and is lost in the gulf before
 // the second and the finish; the race ends unfinished, the vote for building is taken, and the
 // match goes on to a build round rather than to its results.
-class FirstMatch : public LevelStart {
-protected:
-    static Value ControlVar(VarId var) {
-        Frame frame("test", nullptr, nullptr);
-        return b::instance_exists(o::obj_control) == Value(1) ? Value(o::obj_control[var]) : Value(-1);
-    }
-};
+class FirstMatch : public LevelStart {};
 
 TEST_F(FirstMatch, TheDefaultLevelDrivenByAHeldKeyIsNotFinishedAndGoesToABuildRound) {
     const Course& course = kCourses[0];
@@ -661,4 +409,4 @@ TEST_F(LevelScreenshots, EachLevelsStartThroughTheScreenshotKey) {
 }
 
 }  // namespace
-}  // namespace title_menu_test
+}  // namespace level_test
