@@ -180,8 +180,260 @@ TEST_F(PersonsDrive, TheLevelsLegsReactedToLateFinishInSeveralCars) {
     }
 }
 
+// The same drives that fail today under the set-up room's car models (the level search's --legs),
+// what each comes to: the levels to ease. Once a level is eased, the search is run again and its
+// rows here move to the test above; run them with --gtest_also_run_disabled_tests. The harbour's
+// first row is the tester's: the car flies from the left wall's corner slope over checkpoint 2 and
+// is told "MISSED CHECKPOINT!" at the finish.
+TEST_F(PersonsDrive, DISABLED_TheLevelsLegsReactedToLateThatFailToday) {
+    const Case cases[] = {
+        {"rm_breeze1", 0, 11},  // stuck at 3271,1151 (turned 90)
+        {"rm_breeze1", 0, 19},  // stuck at 1762,1152 (turned 90)
+        {"rm_breeze1", 1, 7},  // stuck at 3292,1151 (turned 90)
+        {"rm_spaceship", 1, 13},  // stuck at 3534,1485 (turned 80)
+        {"rm_spaceship", 1, 14},  // met the finish at 2189,1739 first; stuck at 1704,1728 (turned -90)
+        {"rm_strawberry", 0, 10},  // stuck at 3222,1728 (turned -90)
+        {"rm_strawberry", 0, 20},  // stuck at 1308,1728 (turned 90)
+        {"rm_harbour", 1, 9},  // flew over checkpoint 2; met the finish at 1287,1817 first; stuck at 576,1820 (turned 0)
+        {"rm_inferno", 0, 5},  // stuck at 214,1452 (turned -90)
+        {"rm_winterwonderland", 0, 9},  // stuck at 1208,1469 (turned -84)
+        {"rm_winterwonderland", 0, 19},  // stuck at 1204,1737 (turned 26)
+        {"rm_winterwonderland", 1, 7},  // stuck at 1204,1737 (turned 25)
+        {"rm_winterwonderland", 1, 13},  // stuck at 208,1343 (turned -90)
+        {"rm_winterwonderland", 1, 19},  // stuck at 3535,1032 (turned 90)
+        {"rm_broccoli", 0, 1},  // stuck at 2527,1214 (turned -21)
+        {"rm_broccoli", 0, 4},  // flew over checkpoint 1; met checkpoint 2 at 3462,1708 first; stuck at 241,1747 (turned 3)
+        {"rm_broccoli", 0, 6},  // stuck at 3632,1728 (turned 90)
+        {"rm_broccoli", 0, 11},  // stuck at 3602,1757 (turned 161)
+        {"rm_broccoli", 0, 14},  // flew over checkpoint 1; met the finish at 924,1736 first; stuck at 257,1728 (turned -90)
+        {"rm_broccoli", 0, 19},  // flew over checkpoint 1; met checkpoint 2 at 3600,1729 first; stuck at 1224,1728 (turned -90)
+        {"rm_broccoli", 1, 5},  // flew over checkpoint 1; met checkpoint 2 at 3572,1713 first; stuck at 241,1748 (turned 1)
+        {"rm_broccoli", 1, 13},  // stuck at 3601,1757 (turned 165)
+        {"rm_goinghome", 0, 2},  // stuck at 3631,1728 (turned 90)
+        {"rm_goinghome", 0, 7},  // stuck at 2812,1760 (turned -180)
+        {"rm_goinghome", 0, 16},  // stuck at 1532,1760 (turned -180)
+        {"rm_goinghome", 1, 5},  // stuck at 2400,1728 (turned -90)
+        {"rm_goinghome", 1, 7},  // stuck at 3630,1728 (turned 90)
+        {"rm_hotday", 1, 5},  // stuck at 3081,1728 (turned -90)
+        {"rm_beast", 0, 5},  // met checkpoint 2 at 737,1929 first; stuck at 3596,1932 (turned -20)
+        {"rm_beast", 0, 16},  // stuck at 1327,1952 (turned -180)
+        {"rm_beast", 0, 18},  // stuck at 3526,768 (turned 90)
+        {"rm_beast", 1, 7},  // met checkpoint 2 at 739,1933 first; stuck at 3599,1939 (turned -3)
+        {"rm_beast", 1, 17},  // stuck at 1920,1952 (turned 180)
+        {"rm_downhill", 0, 7},  // stuck at 241,691 (turned 1)
+        {"rm_downhill", 1, 9},  // stuck at 241,691 (turned 1)
+        {"rm_downhill", 1, 11},  // flew over checkpoint 2; met checkpoint 2 at 1284,1980 first; stuck at 3599,1988 (turned -0)
+    };
+    for (const Case& c : cases) {
+        Drive(c);
+        if (IsSkipped() || HasFatalFailure()) return;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Levels, LevelRun, ::testing::ValuesIn(kCourses),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The legs as a person drives them at full throttle, the key held on each: over the start funnel
+// and through every coasting leg and wait the way the car goes (the harbour's start faces left,
+// where its legs first hold right in the funnel), a mending leg left out (the strawberry's and the
+// inferno's backing onto the finish) and a nudge too (the downhill's right press in the air, after
+// the drop through the hole), a turn in the air kept (the breeze's onto the ground), and from a
+// checkpoint from the leg it counts in.
+TEST(FullThrottleLegs, HoldTheKeyTheWayTheCarGoesAndTurnOnlyWhereTheCourseTurns) {
+    struct Case {
+        const char* course;
+        int from;          // 0: the start; k: checkpoint k
+        int startDir;      // the way the race faces the car at the start (0 over a checkpoint)
+        std::vector<int> dirs;
+    };
+    const Case cases[] = {
+        {"rm_harbour", 0, -1, {-1, -1, -1, 1, 1, -1}},
+        {"rm_harbour", 2, 0, {1, 1, -1}},
+        {"rm_strawberry", 0, 1, {1, 1, 1, -1, -1, 1, 1, 1}},
+        {"rm_inferno", 0, 1, {1, 1, -1, 1}},
+        {"rm_downhill", 0, 1, {1, 1, -1, -1, 1}},
+        {"rm_breeze1", 0, 1, {1, 1, 1, 1, -1, 1, 1, 1, 1, 1}},
+        {"rm_hotday", 1, 0, {-1, -1, 1}},
+    };
+    for (const Case& c : cases) {
+        const Course* course = CourseNamed(c.course);
+        ASSERT_NE(course, nullptr) << c.course;
+        const std::vector<Leg> legs =
+            drive::FullThrottle(course->drive, c.from ? course->checkpointLegs[c.from - 1] : 0, c.startDir);
+        std::vector<int> dirs;
+        for (const Leg& leg : legs) dirs.push_back(leg.dir);
+        EXPECT_EQ(dirs, c.dirs) << c.course << " from " << c.from;
+    }
+    // The harbour's first leg ended past x 3390 to the right: driven left it waits for the drop alone.
+    const std::vector<Leg> harbour = drive::FullThrottle(CourseNamed("rm_harbour")->drive, 0, -1);
+    EXPECT_EQ(harbour[0].pastX, 0);
+    EXPECT_EQ(harbour[0].belowY, 700);
+}
+
+// A person drives each level at full throttle (level_drives.h): the drive key down the whole way
+// from the race's count-down, no coasting and no backing onto a finish flown over, the key turned
+// round only where the course turns, `late` frames after its place; on the car models the set-up
+// room parks (0, and 1 for 1 to 3, which share a hull and drive alike), from the race's own start
+// and from each checkpoint as the race puts a lone player back there after a self-destruct. Every
+// drive takes every checkpoint in order and finishes. The rows are the level search's
+// (tools/level_search --throttle): for each start and model the lates nearest 0 and 20 that pass.
+struct Throttle {
+    const char* course;
+    int from;   // 0: the race's start; k: checkpoint k
+    int model;
+    int late;   // frames each turn comes after its place
+};
+const std::vector<Throttle> kFullThrottle = {
+    {"rm_collosseum", 0, 1, 0}, {"rm_collosseum", 0, 1, 20}, {"rm_collosseum", 1, 1, 0}, {"rm_collosseum", 1, 1, 20},
+    {"rm_collosseum", 2, 0, 0}, {"rm_collosseum", 2, 0, 20}, {"rm_collosseum", 2, 1, 0}, {"rm_collosseum", 2, 1, 20},
+    {"rm_breeze1", 0, 0, 0}, {"rm_breeze1", 0, 0, 20}, {"rm_breeze1", 0, 1, 0}, {"rm_breeze1", 0, 1, 19},
+    {"rm_breeze1", 1, 0, 0}, {"rm_breeze1", 1, 0, 20}, {"rm_breeze1", 1, 1, 2}, {"rm_breeze1", 1, 1, 20},
+    {"rm_breeze1", 2, 0, 0}, {"rm_breeze1", 2, 0, 14}, {"rm_breeze1", 2, 1, 1}, {"rm_breeze1", 2, 1, 20},
+    {"rm_breeze1", 3, 0, 0}, {"rm_breeze1", 3, 0, 20}, {"rm_breeze1", 3, 1, 0}, {"rm_breeze1", 3, 1, 20},
+    {"rm_spaceship", 0, 0, 0}, {"rm_spaceship", 0, 0, 20}, {"rm_spaceship", 0, 1, 0}, {"rm_spaceship", 0, 1, 20},
+    {"rm_spaceship", 1, 0, 0}, {"rm_spaceship", 1, 0, 20}, {"rm_spaceship", 1, 1, 0}, {"rm_spaceship", 1, 1, 20},
+    {"rm_spaceship", 2, 0, 0}, {"rm_spaceship", 2, 0, 20}, {"rm_spaceship", 2, 1, 0}, {"rm_spaceship", 2, 1, 20},
+    {"rm_spaceship", 3, 0, 0}, {"rm_spaceship", 3, 0, 20}, {"rm_spaceship", 3, 1, 0}, {"rm_spaceship", 3, 1, 20},
+    {"rm_strawberry", 0, 0, 1}, {"rm_strawberry", 0, 0, 19}, {"rm_strawberry", 0, 1, 5}, {"rm_strawberry", 0, 1, 20},
+    {"rm_strawberry", 1, 0, 0}, {"rm_strawberry", 1, 0, 20}, {"rm_strawberry", 1, 1, 0}, {"rm_strawberry", 1, 1, 20},
+    {"rm_strawberry", 2, 0, 8}, {"rm_strawberry", 2, 0, 12}, {"rm_strawberry", 2, 1, 4}, {"rm_strawberry", 2, 1, 20},
+    {"rm_harbour", 0, 0, 0}, {"rm_harbour", 0, 0, 20}, {"rm_harbour", 0, 1, 0}, {"rm_harbour", 0, 1, 20},
+    {"rm_harbour", 1, 0, 0}, {"rm_harbour", 1, 0, 20}, {"rm_harbour", 1, 1, 1}, {"rm_harbour", 1, 1, 20},
+    {"rm_harbour", 2, 0, 0}, {"rm_harbour", 2, 0, 20}, {"rm_harbour", 2, 1, 0}, {"rm_harbour", 2, 1, 20},
+    {"rm_inferno", 0, 0, 0}, {"rm_inferno", 0, 0, 20}, {"rm_inferno", 0, 1, 0}, {"rm_inferno", 0, 1, 20},
+    {"rm_inferno", 1, 0, 0}, {"rm_inferno", 1, 0, 20}, {"rm_inferno", 1, 1, 1}, {"rm_inferno", 1, 1, 20},
+    {"rm_inferno", 2, 0, 0}, {"rm_inferno", 2, 0, 20}, {"rm_inferno", 2, 1, 1}, {"rm_inferno", 2, 1, 19},
+    {"rm_inferno", 3, 0, 1}, {"rm_inferno", 3, 0, 20}, {"rm_inferno", 3, 1, 1}, {"rm_inferno", 3, 1, 18},
+    {"rm_winterwonderland", 0, 0, 0}, {"rm_winterwonderland", 0, 0, 20}, {"rm_winterwonderland", 0, 1, 0},
+    {"rm_winterwonderland", 0, 1, 20}, {"rm_winterwonderland", 1, 0, 2}, {"rm_winterwonderland", 1, 0, 20},
+    {"rm_winterwonderland", 1, 1, 1}, {"rm_winterwonderland", 1, 1, 19}, {"rm_winterwonderland", 2, 0, 0},
+    {"rm_winterwonderland", 2, 0, 20}, {"rm_winterwonderland", 2, 1, 0}, {"rm_winterwonderland", 2, 1, 20},
+    {"rm_winterwonderland", 3, 0, 0}, {"rm_winterwonderland", 3, 0, 20}, {"rm_winterwonderland", 3, 1, 0},
+    {"rm_winterwonderland", 3, 1, 20},
+    {"rm_broccoli", 0, 0, 0}, {"rm_broccoli", 0, 0, 20}, {"rm_broccoli", 0, 1, 0}, {"rm_broccoli", 0, 1, 20},
+    {"rm_broccoli", 1, 0, 0}, {"rm_broccoli", 1, 0, 20}, {"rm_broccoli", 2, 0, 0}, {"rm_broccoli", 2, 0, 20},
+    {"rm_goinghome", 0, 1, 0}, {"rm_goinghome", 0, 1, 20}, {"rm_goinghome", 1, 0, 0}, {"rm_goinghome", 1, 0, 20},
+    {"rm_goinghome", 1, 1, 0}, {"rm_goinghome", 1, 1, 20}, {"rm_goinghome", 2, 0, 0}, {"rm_goinghome", 2, 0, 20},
+    {"rm_goinghome", 2, 1, 0}, {"rm_goinghome", 2, 1, 20},
+    {"rm_hotday", 0, 0, 0}, {"rm_hotday", 0, 0, 20}, {"rm_hotday", 0, 1, 0}, {"rm_hotday", 0, 1, 20},
+    {"rm_hotday", 1, 0, 0}, {"rm_hotday", 1, 0, 20}, {"rm_hotday", 1, 1, 0}, {"rm_hotday", 1, 1, 20},
+    {"rm_hotday", 2, 0, 0}, {"rm_hotday", 2, 0, 20}, {"rm_hotday", 2, 1, 0}, {"rm_hotday", 2, 1, 20},
+    {"rm_beast", 0, 0, 0}, {"rm_beast", 0, 0, 20}, {"rm_beast", 0, 1, 0}, {"rm_beast", 0, 1, 20},
+    {"rm_beast", 1, 0, 1}, {"rm_beast", 1, 0, 20}, {"rm_beast", 1, 1, 0}, {"rm_beast", 1, 1, 20},
+    {"rm_beast", 2, 0, 0}, {"rm_beast", 2, 0, 20}, {"rm_beast", 2, 1, 0}, {"rm_beast", 2, 1, 20},
+    {"rm_downhill", 0, 0, 1}, {"rm_downhill", 0, 0, 18}, {"rm_downhill", 0, 1, 1}, {"rm_downhill", 0, 1, 18},
+    {"rm_downhill", 1, 0, 0}, {"rm_downhill", 1, 0, 20}, {"rm_downhill", 1, 1, 0}, {"rm_downhill", 1, 1, 20},
+    {"rm_downhill", 2, 0, 0}, {"rm_downhill", 2, 0, 20}, {"rm_downhill", 2, 1, 0}, {"rm_downhill", 2, 1, 20},
+    {"rm_downhill", 3, 0, 0}, {"rm_downhill", 3, 0, 20}, {"rm_downhill", 3, 1, 0}, {"rm_downhill", 3, 1, 20},
+};
+// The drives at full throttle that fail today, one for each way a start fails for a car model (what
+// it comes to after it): the levels to ease. Once a level is eased, the search is run again and its
+// rows here move to kFullThrottle; run them with --gtest_also_run_disabled_tests.
+const std::vector<Throttle> kFullThrottleToMend = {
+    {"rm_collosseum", 0, 0, 0},  // fell out of the room at x 2649
+    {"rm_collosseum", 1, 0, 0},  // fell out of the room at x 2670
+    {"rm_breeze1", 0, 1, 12},  // stuck at 2078,1680 (turned 90)
+    {"rm_breeze1", 0, 1, 20},  // stuck at 1137,1680 (turned 90)
+    {"rm_breeze1", 1, 0, 1},  // fell out of the room at x 2646
+    {"rm_breeze1", 1, 0, 4},  // stuck at 1135,1680 (turned 90)
+    {"rm_breeze1", 1, 1, 0},  // fell out of the room at x 2647
+    {"rm_breeze1", 1, 1, 6},  // stuck at 1386,1680 (turned 90)
+    {"rm_breeze1", 2, 0, 1},  // fell out of the room at x 2647
+    {"rm_breeze1", 2, 1, 0},  // fell out of the room at x 2657
+    {"rm_spaceship", 0, 0, 2},  // met the finish at 2185,1742 first; stuck at 2836,1728 (turned 90)
+    {"rm_spaceship", 0, 1, 5},  // met the finish at 2184,1744 first; stuck at 2904,1728 (turned 91)
+    {"rm_spaceship", 0, 1, 13},  // met the finish at 2172,1743 first; stuck at 1707,1725 (turned -81)
+    {"rm_spaceship", 1, 1, 3},  // stuck at 3031,1728 (turned -90)
+    {"rm_spaceship", 1, 1, 19},  // met the finish at 2169,1742 first; stuck at 1761,1728 (turned -90)
+    {"rm_strawberry", 0, 0, 0},  // flew over the finish; stuck at 3502,1707 (turned -39)
+    {"rm_strawberry", 0, 1, 0},  // flew over the finish; stuck at 3503,1704 (turned -42)
+    {"rm_strawberry", 0, 1, 17},  // stuck at 395,1728 (turned -90)
+    {"rm_strawberry", 1, 0, 8},  // stuck at 964,1728 (turned -90)
+    {"rm_strawberry", 1, 0, 13},  // flew over checkpoint 2; met the finish at 2862,1741 first; stuck at 317,1728 (turned -90)
+    {"rm_strawberry", 1, 1, 7},  // flew over checkpoint 2; met the finish at 2884,1737 first; stuck at 332,1753 (turned -155)
+    {"rm_strawberry", 2, 0, 0},  // flew over the finish; stuck at 3502,1707 (turned -39)
+    {"rm_strawberry", 2, 1, 0},  // flew over the finish; stuck at 3503,1704 (turned -42)
+    {"rm_harbour", 0, 1, 18},  // stuck at 2960,1252 (turned 90)
+    {"rm_harbour", 1, 1, 0},  // stuck at 3017,1281 (turned 168)
+    {"rm_harbour", 1, 1, 6},  // stuck at 3214,1784 (turned 180)
+    {"rm_inferno", 0, 0, 1},  // flew over the finish; stuck at 3644,1464 (turned -20)
+    {"rm_inferno", 0, 1, 1},  // flew over the finish; stuck at 3648,1472 (turned -0)
+    {"rm_inferno", 1, 0, 6},  // flew over the finish; stuck at 3644,1466 (turned -16)
+    {"rm_inferno", 1, 1, 0},  // flew over the finish; stuck at 3644,1465 (turned -15)
+    {"rm_inferno", 2, 0, 3},  // flew over the finish; stuck at 3622,1472 (turned -0)
+    {"rm_inferno", 2, 0, 9},  // stuck at 236,1477 (turned -155)
+    {"rm_inferno", 2, 1, 0},  // flew over the finish; stuck at 3602,1472 (turned 0)
+    {"rm_inferno", 2, 1, 20},  // stuck at 395,1452 (turned -90)
+    {"rm_inferno", 3, 0, 0},  // flew over the finish; stuck at 3647,1471 (turned -2)
+    {"rm_inferno", 3, 1, 0},  // flew over the finish; stuck at 3646,1469 (turned -5)
+    {"rm_winterwonderland", 0, 0, 6},  // stuck at 863,1051 (turned -3)
+    {"rm_winterwonderland", 1, 0, 0},  // stuck at 1204,1737 (turned 26)
+    {"rm_winterwonderland", 1, 0, 4},  // flew over checkpoint 3; met the finish at 1305,1946 first; stuck at 340,1944 (turned 21)
+    {"rm_winterwonderland", 1, 0, 9},  // stuck at 3533,1920 (turned 98)
+    {"rm_winterwonderland", 1, 0, 14},  // stuck at 1218,1725 (turned 52)
+    {"rm_winterwonderland", 1, 1, 0},  // stuck at 1204,1737 (turned 26)
+    {"rm_winterwonderland", 1, 1, 7},  // stuck at 1230,1728 (turned 90)
+    {"rm_winterwonderland", 1, 1, 13},  // stuck at 1204,1755 (turned 154)
+    {"rm_winterwonderland", 1, 1, 17},  // stuck at 3531,1921 (turned 104)
+    {"rm_broccoli", 0, 1, 10},  // flew over the finish; stuck at 242,1745 (turned 7)
+    {"rm_broccoli", 1, 1, 0},  // stuck at 3519,1760 (turned 180)
+    {"rm_broccoli", 2, 1, 0},  // flew over the finish; stuck at 241,1748 (turned 1)
+    {"rm_goinghome", 0, 0, 0},  // stuck at 3629,1728 (turned 90)
+    {"rm_beast", 1, 0, 0},  // stuck at 1921,1940 (turned 1)
+    {"rm_beast", 1, 1, 2},  // stuck at 1924,1930 (turned 23)
+    {"rm_downhill", 0, 0, 0},  // stuck at 822,1760 (turned -180)
+    {"rm_downhill", 0, 0, 2},  // stuck at 244,1979 (turned -211)
+    {"rm_downhill", 0, 0, 11},  // stuck at 209,1956 (turned -92)
+    {"rm_downhill", 0, 0, 20},  // stuck at 1506,1728 (turned -90)
+    {"rm_downhill", 0, 1, 0},  // stuck at 963,1760 (turned -180)
+    {"rm_downhill", 0, 1, 2},  // stuck at 2934,1968 (turned 90)
+    {"rm_downhill", 0, 1, 6},  // stuck at 722,1760 (turned -180)
+    {"rm_downhill", 0, 1, 14},  // stuck at 2039,1728 (turned -90)
+    {"rm_downhill", 0, 1, 19},  // stuck at 769,1728 (turned -90)
+    {"rm_downhill", 1, 0, 9},  // stuck at 1081,1760 (turned -180)
+    {"rm_downhill", 1, 1, 3},  // stuck at 944,1760 (turned -180)
+    {"rm_downhill", 1, 1, 6},  // stuck at 666,1760 (turned -180)
+};
+
+// A table's rows of one level.
+struct ThrottleLevel {
+    const char* course;
+    bool toMend;
+};
+void PrintTo(const ThrottleLevel& l, std::ostream* os) { *os << l.course; }
+
+std::vector<ThrottleLevel> ThrottleLevels(bool toMend) {
+    std::vector<ThrottleLevel> levels;
+    for (const Course& course : kCourses)
+        for (const Throttle& t : toMend ? kFullThrottleToMend : kFullThrottle)
+            if (std::string(t.course) == course.name) {
+                levels.push_back({course.name, toMend});
+                break;
+            }
+    return levels;
+}
+
+class FullThrottleDrives : public LevelStart, public ::testing::WithParamInterface<ThrottleLevel> {};
+
+TEST_P(FullThrottleDrives, TakeEveryCheckpointInOrderAndFinish) {
+    const Course* course = CourseNamed(GetParam().course);
+    ASSERT_NE(course, nullptr);
+    for (const Throttle& t : GetParam().toMend ? kFullThrottleToMend : kFullThrottle) {
+        if (std::string(t.course) != course->name) continue;
+        ASSERT_LE(t.from, course->checkpoints);
+        SCOPED_TRACE(std::string(t.course) + (t.from ? " from checkpoint " + std::to_string(t.from) : " from the start") +
+                     ", car " + std::to_string(t.model) + ", late " + std::to_string(t.late));
+        LevelRunResult run = FullThrottle(*course, t.from, t.model, t.late);
+        if (IsSkipped() || HasFatalFailure()) return;
+        EXPECT_TRUE(run.Passed()) << run.fault << ": " << run.why << ";" << run.trail;
+        TearDown();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, FullThrottleDrives, ::testing::ValuesIn(ThrottleLevels(false)),
+                         [](const auto& info) { return std::string(info.param.course); });
+INSTANTIATE_TEST_SUITE_P(DISABLED_ToMend, FullThrottleDrives, ::testing::ValuesIn(ThrottleLevels(true)),
+                         [](const auto& info) { return std::string(info.param.course); });
 
 // The party page's default level as a first match plays it: the keyboard player's car, the drive
 // key taken before "GO!!" and held on, crosses the first checkpoint and is lost in the gulf before
