@@ -489,7 +489,7 @@ protected:
             }
             if (Value(at(car)[v::showinfo]) == Value(1) && Value(at(car)[v::info]) == Value(1) && missed_.empty()) {
                 char line[160];
-                snprintf(line, sizeof line, "met %s at %.0f,%.0f first (\"MISSED CHECKPOINT!\")", Name(At(x)).c_str(), x, y);
+                snprintf(line, sizeof line, "met %s at %.0f,%.0f first (\"MISSED CHECKPOINT!\")", Name(At(x, y + 48)).c_str(), x, y);
                 missed_ = line;
             }
             // Standing: within the box for kStuckFrames.
@@ -527,24 +527,26 @@ protected:
 
     private:
         struct Target {
-            double left, right, top;
+            double left, right, top, bottom;
         };
         static Target Box(const Value& inst) {
             return {Value(at(inst)[v::bbox_left]).Real(), Value(at(inst)[v::bbox_right]).Real(),
-                    Value(at(inst)[v::bbox_top]).Real()};
+                    Value(at(inst)[v::bbox_top]).Real(), Value(at(inst)[v::bbox_bottom]).Real()};
         }
         std::string Name(int k) const { return k > course_.checkpoints ? "the finish" : "checkpoint " + std::to_string(k); }
-        // The target whose span holds x (the nearest one when none does).
-        int At(double x) const {
+        // The target the car at x, y meets: the one whose box is nearest.
+        int At(double x, double y) const {
             int best = 1;
             double far = 1e18;
             for (size_t i = 0; i < targets_.size(); ++i) {
                 const Target& t = targets_[i];
-                const double d = x < t.left ? t.left - x : x > t.right ? x - t.right : 0;
-                if (d < far) far = d, best = (int)i + 1;
+                const double dx = x < t.left ? t.left - x : x > t.right ? x - t.right : 0;
+                const double dy = y < t.top ? t.top - y : y > t.bottom ? y - t.bottom : 0;
+                if (dx * dx + dy * dy < far) far = dx * dx + dy * dy, best = (int)i + 1;
             }
             return best;
         }
+
         const Course& course_;
         std::vector<Target> targets_;
         double height_ = 0;

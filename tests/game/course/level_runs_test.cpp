@@ -222,7 +222,7 @@ TEST_F(PersonsDrive, DISABLED_TheLevelsLegsReactedToLateThatFailToday) {
         {"rm_beast", 1, 17},  // stuck at 1920,1952 (turned 180)
         {"rm_downhill", 0, 7},  // stuck at 241,691 (turned 1)
         {"rm_downhill", 1, 9},  // stuck at 241,691 (turned 1)
-        {"rm_downhill", 1, 11},  // flew over checkpoint 2; met checkpoint 2 at 1284,1980 first; stuck at 3599,1988 (turned -0)
+        {"rm_downhill", 1, 11},  // flew over checkpoint 2; met checkpoint 3 at 1284,1980 first; stuck at 3599,1988 (turned -0)
     };
     for (const Case& c : cases) {
         Drive(c);
