@@ -146,7 +146,7 @@ struct LevelRunResult {
 // The kinds of failure, in the order a failed drive is named by: the first that holds.
 namespace fault {
 constexpr const char* kOverFinish = "flew over the finish";  // every checkpoint taken, not finished
-constexpr const char* kMissed = "missed a checkpoint";       // flew over or under the next one, or met a later one
+constexpr const char* kMissed = "missed a checkpoint";       // flew over the next one, or met a later one
 constexpr const char* kFellOut = "fell out";
 constexpr const char* kWrecked = "wrecked";
 constexpr const char* kStuck = "stuck";
@@ -489,7 +489,8 @@ protected:
             }
             if (Value(at(car)[v::showinfo]) == Value(1) && Value(at(car)[v::info]) == Value(1) && missed_.empty()) {
                 char line[160];
-                snprintf(line, sizeof line, "met %s at %.0f,%.0f first (\"MISSED CHECKPOINT!\")", Name(At(x, y + 48)).c_str(), x, y);
+                missedAt_ = At(x, y + 48);
+                snprintf(line, sizeof line, "met %s at %.0f,%.0f first (\"MISSED CHECKPOINT!\")", Name(missedAt_).c_str(), x, y);
                 missed_ = line;
             }
             // Standing: within the box for kStuckFrames.
@@ -518,7 +519,9 @@ protected:
                 if (!n->empty()) notes += *n + "; ";
             if (next > course_.checkpoints && !passed_.empty())
                 run.fault = fault::kOverFinish;
-            else if (next <= course_.checkpoints && (!passed_.empty() || !missed_.empty()))
+            // The finish met before the last checkpoint is no fault of itself where the course
+            // crosses it on the way there (the inferno, the mothership).
+            else if (next <= course_.checkpoints && (!passed_.empty() || (!missed_.empty() && missedAt_ <= course_.checkpoints)))
                 run.fault = fault::kMissed;
             else
                 run.fault = fell_ ? fault::kFellOut : wrecked_ || gone_ ? fault::kWrecked : stuck_ ? fault::kStuck : fault::kTimeUp;
@@ -556,6 +559,7 @@ protected:
         int next_ = 0, side_ = 0;
         double lowest_ = -1e9;  // the car's lowest point over the next target's span
         std::string passed_, missed_;
+        int missedAt_ = 0;  // the target met out of turn
         bool gone_ = false, fell_ = false, wrecked_ = false, stuck_ = false;
     };
 };
