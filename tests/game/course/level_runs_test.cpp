@@ -14,7 +14,7 @@
 // only. The walk is part of what a recording replays against: a change to it, a course or a car
 // asks for new recordings.
 //
-// A new level is one row of kCourses and one recording. To record the recordings again, run
+// A new level is one row of kCourses (level_drives.h) and one recording. To record the recordings again, run
 //   SCRIVLET_LEVEL_RUNS_RECORD=../tests/fixtures/levels tests/game/course/test_game_course --gtest_filter='Levels/LevelRun.*'
 // in the build folder: each course is then driven by its legs with the recorder on, the file is
 // written there, its playback is checked to be the run recorded, and the test skips and prints
@@ -25,268 +25,17 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "core/object.h"
-#include "core/room.h"
-#include "drive_legs.h"
-#include "harness/call_builtin.h"
 #include "harness/input_file.h"
 #include "harness/screenshot_check.h"
-#include "title_menu_fixture.h"
+#include "level_drives.h"
 
-namespace title_menu_test {
+namespace level_test {
 namespace {
-
-constexpr int kLobbyRoom = 6;
-constexpr int kPartySetupRoom = 3;
-constexpr int kSpace = 32;
-constexpr uint32_t kSeed = 7;
-constexpr int kRaceSeconds = 90;
-// The start platform of the set-up room spans these x.
-constexpr double kPlatformLeft = 2080, kPlatformRight = 2250;
-
-using drive::Leg;
-
-struct Course {
-    const char* name;  // the room's name, and the recording's and picture's
-    int room;
-    int checkpoints;
-    std::vector<Leg> drive;  // how the recording was driven
-    // What the recording gives: the finishing time, and the frame after the race's start at
-    // which each checkpoint counted (a new recording prints its own).
-    double finishtime;
-    std::vector<int> checkpointFrames;
-    // Parts laid on the course before the race, as a build round lays them, where the course asks
-    // for building before it is finished.
-    struct Part {
-        ObjectId object;
-        double x, y;
-    };
-    std::vector<Part> built = {};
-};
-
-// The car first drops out of the start funnel onto the start; a leg mostly ends where the car
-// leaves a floor over its edge or reaches the wall where the course turns.
-const Course kCourses[] = {
-    // Out of the start funnel, right over the first checkpoint and out of the gate into the gulf,
-    // onto the platform one build round lays there two units under the hood's end, off whose end
-    // the car, the drive key held, flies on over the lower far rim to the second checkpoint and
-    // the finish.
-    {"rm_collosseum", 9, 2, {{0, 1506}, {1}}, 7.07, {113, 192}, {{o::obj_platform_6x1, 1920, 1896}}},
-    // Right along the top shelf and coasting off its end, back left along the middle one, right
-    // along the ground; each drop's wait lets the car settle.
-    {"rm_breeze1", 8, 3,
-     {{0, 600}, {1, 1e9, 3200}, {0, 1000}, {0, 1e9, 0, 30}, {-1, 1250}, {1, 1e9, 0, 20}, {0, 1500}, {0, 1e9, 0, 30}, {1, 1e9, 3100}, {0}},
-     21.87, {169, 407, 566}},
-    // Up the stern and along the deck, off the bow, back left under the ship to the stern, right
-    // to the bow and back to the finish.
-    {"rm_spaceship", 10, 3,
-     {{0, 1650}, {1, 1e9, 3400}, {0, 1e9, 0, 30}, {-1, 1e9, 1820}, {0, 1e9, 0, 30}, {1, 1e9, 3400}, {0, 1e9, 0, 30}, {-1}},
-     23.5, {210, 353, 504}},
-    // Over the mound to the far wall, backed over it to the left end, then rolled over it onto the
-    // finish; a car the mound throws past the finish is backed onto it from beyond.
-    {"rm_strawberry", 12, 2, {{0, 1650}, {1, 1e9, 3400}, {0, 1e9, 0, 30}, {-1, 1e9, 1000}, {0, 1e9, 0, 30}, {1, 1e9, 1450}, {0, 1e9, 2950}, {-1, 1e9, 2700}, {0}},
-     24.37, {194, 453}},
-    {"rm_harbour", 16, 2, {{1, 700, 3390}, {0, 700}, {-1, 1200}, {1, 1e9, 3450}, {0, 1700}, {-1}}, 30.57, {150, 510}},
-    {"rm_inferno", 18, 3, {{0, 1400}, {1, 1e9, 3500}, {-1, 1e9, 400}, {1, 1e9, 3500}, {-1}}, 24.3, {154, 195, 466}},
-    // Down the four ice floors. The upper floors' ice lies on plain platforms and grows no icicles
-    // over the floors below; only the bottom floor's hang free, and they fall out of the room.
-    {"rm_winterwonderland", 20, 3, {{0, 620}, {1, 960}, {-1, 1340}, {1, 1e9, 3300}, {0, 1830}, {-1}},
-     41.03, {410, 833, 1100}},
-    // Where a jump would fly past a checkpoint the car coasts onto it; falling, right held in the
-    // air straightens a car that tips backwards.
-    {"rm_broccoli", 13, 2, {{0, 700}, {1, 1e9, 900}, {0, 1e9, 0, 50}, {1, 1700}, {-1}}, 18.07, {167, 312}},
-    {"rm_goinghome", 14, 2, {{0, 1100}, {1, 1e9, 2000}, {0, 1e9, 0, 45}, {1, 1700}, {-1}}, 22.57, {202, 313}},
-    {"rm_hotday", 15, 2, {{0, 1196}, {1, 1e9, 3300}, {0, 1e9, 0, 30}, {-1, 1e9, 250}, {1}}, 18, {231, 401}},
-    {"rm_beast", 17, 2, {{0, 1560}, {1, 1e9, 3500}, {-1, 1300}, {0, 1850}, {0, 1e9, 0, 20}, {-1, 1e9, 300}, {1}},
-     18, {218, 373}},
-    {"rm_downhill", 19, 3, {{0, 620}, {1, 1e9, 3500}, {-1, 1100}, {1, 1e9, 0, 20}, {-1, 1900}, {1}},
-     27.83, {192, 491, 741}},
-};
-
-// What one run leaves to compare.
-struct LevelRunResult {
-    std::vector<double> checkpoints;  // the player's last checkpoint, each time it changes
-    std::vector<int> at;              // the frame of each change
-    bool finished = false;
-    double finishtime = 0;
-    double state = -1;
-    double x = 0, y = 0;
-    double finishX = 0;
-    int frames = 0;
-    std::string trail;  // where the car was each second, for a failure's message
-};
-
-class LevelStart : public TitleMenu {
-protected:
-    int IndexOf(const std::string& kind, int arg, const std::string& text) {
-        std::vector<Item> items = Items();
-        for (size_t i = 0; i < items.size(); ++i)
-            if (items[i].kind == kind && (int)items[i].args.size() > arg && is_string(items[i].args[arg]) &&
-                items[i].args[arg].Text() == text)
-                return (int)i;
-        return -1;
-    }
-    template <class F>
-    bool StepUntil(F&& done, int frames) {
-        for (int k = 0; k < frames && !done(); ++k) game.Step(1);
-        return done();
-    }
-    static Value Player(int slot) { return Value(global[g::player])[slot]; }
-    static bool Exists(const Value& id) { return b::instance_exists(id) == Value(1); }
-    static double CarVar(VarId var) {
-        Frame frame("test", nullptr, nullptr);
-        Value id = Player(0);
-        return Exists(id) ? Value(at(id)[var]).Real() : -1;
-    }
-    int KeyOf(int dir) const {
-        return Value(game.Global(dir > 0 ? g::kb_key_right : g::kb_key_left)).Int();
-    }
-    bool Racing() {
-        Frame frame("test", nullptr, nullptr);
-        return b::instance_exists(o::obj_control) == Value(1) && o::obj_control[v::race] == 1 &&
-               global[g::pause] == 0 && Exists(Player(0)) && global[g::racestart][0] == 0;
-    }
-
-    // A fresh game with the seed, walked from the title menu into the course's room: the main
-    // page's multiplayer and party game, the party page's "Level:" and its level page's level
-    // scroller stepped to the course, "Done", "start game"; in the set-up room the keyboard joins,
-    // its driver gets into the nearest car body and drives it onto the start platform. The race is
-    // then under way with its count-down run.
-    void EnterLevel(const Course& course, bool window = false, int model = -1) {
-        game.Seed(kSeed);
-        Start(true, window);
-        if (IsSkipped() || HasFatalFailure()) return;
-        Choose(1);
-        Choose(1);
-        game.Step(1);
-        ASSERT_EQ(game.Global(g::room), Value(kLobbyRoom));
-        ASSERT_TRUE(Shows(v::mr_party));
-
-        int level = -1;
-        for (int i = 0; i < 12; ++i)
-            if (Value(game.Global(g::mplevel)[i]) == Value(course.room)) level = i;
-        ASSERT_GE(level, 0) << "a party level";
-        {
-            // A player who has played the campaign through has every party level open.
-            Frame frame("test", nullptr, nullptr);
-            global[g::mp_level_locked] = 12;
-        }
-        int levelButton = IndexOf("button", 2, "Level:");
-        ASSERT_GE(levelButton, 0);
-        Choose(levelButton);
-        ASSERT_TRUE(Shows(v::mr_levelselect));
-        int scroller = IndexOf("scroller", 1, "level:");
-        ASSERT_GE(scroller, 0);
-        Select(scroller);
-        for (int k = 0; k < 12 && game.Global(g::currentlevel) != Value(level); ++k) Press(kRight);
-        ASSERT_EQ(game.Global(g::currentlevel), Value(level));
-        Choose(IndexOf("button", 0, "Done"));
-        ASSERT_TRUE(Shows(v::mr_party));
-        EXPECT_EQ(game.Global(g::gameroom), Value(course.room)) << "the choice names the course's room";
-        EXPECT_EQ(Items()[levelButton].Text(), std::string(Value(game.Global(g::mp_levelname)[level]).Text()))
-            << "the level button shows the choice";
-        int start = IndexOf("button", 0, "start game");
-        ASSERT_GE(start, 0);
-        Choose(start);
-        game.StepToRoom(kPartySetupRoom, 10);
-        ASSERT_EQ(game.Global(g::room), Value(kPartySetupRoom));
-        game.Step(5);
-
-        // The keyboard's first press joins it, as a driver on foot at the first start; he walks left
-        // into the nearest car body, which offers itself, and gets in with the car key.
-        game.KeyDown(KeyOf(-1));
-        StepUntil([&] { return game.Global(g::playercount) == Value(1); }, 30);
-        ASSERT_EQ(game.Global(g::playercount), Value(1));
-        ASSERT_EQ(CarVar(v::playerstate), 0) << "a driver on foot";
-        StepUntil([&] { return Exists(Value(CarVar(v::dummy))); }, 90);
-        game.KeyUp(KeyOf(-1));
-        const int inout = Value(game.Global(g::kb_key_carinout)).Int();
-        for (int k = 0; k < 10 && CarVar(v::playerstate) != 1; ++k) {
-            game.KeyDown(inout);
-            game.Step(1);
-            game.KeyUp(inout);
-            game.Step(1);
-        }
-        ASSERT_EQ(CarVar(v::playerstate), 1) << "the driver took a car";
-        if (model >= 0) {
-            Frame frame("test", nullptr, nullptr);
-            global[g::playercartype][0] = model;
-        }
-        game.Step(10);
-        // Onto the start platform: the driver steers back when the car rolls past either end, and
-        // the party goes once it stands there.
-        int held = 0;
-        for (int k = 0; k < 900 && game.Global(g::room) == Value(kPartySetupRoom); ++k) {
-            double x = CarVar(v::x);
-            int want = x > kPlatformRight ? -1 : x < kPlatformLeft ? 1 : 0;
-            if (want != held) {
-                if (held) game.KeyUp(KeyOf(held));
-                if (want) game.KeyDown(KeyOf(want));
-                held = want;
-            }
-            game.Step(1);
-        }
-        if (held) game.KeyUp(KeyOf(held));
-        game.StepToRoom(course.room, 30);
-        ASSERT_EQ(game.Global(g::room), Value(course.room));
-        {
-            Frame frame("test", nullptr, nullptr);
-            EXPECT_EQ(harness::CallBuiltin("room_get_name", course.room), Value(course.name));
-        }
-        EXPECT_EQ(game.Global(g::gamemode), Value("alltogether"));
-
-        // The jump key skips the level's intro; the race counts down by itself.
-        game.Step(2);
-        game.KeyTap(kSpace);
-        ASSERT_TRUE(StepUntil([&] { return Racing(); }, 600)) << "the race gets past its count-down";
-        EXPECT_EQ(game.Global(g::checkpointcount), Value(course.checkpoints));
-    }
-
-    // The drive from the race's start to the finish: with `drive`, the course's legs held on the
-    // keyboard (the recording run), else the recording's frames as they are played back.
-    LevelRunResult Race(const Course& course, bool drive, int late = 0) {
-        LevelRunResult run;
-        run.checkpoints.push_back(Value(game.Global(g::mycheckpoint)[0]).Real());
-        run.at.push_back(0);
-        const int limit = kRaceSeconds * 30;
-        drive::LegDriver legs(game, course.drive,
-                              {KeyOf(1), KeyOf(-1), Value(game.Global(g::kb_key_jump)).Int(),
-                               Value(game.Global(g::kb_key_carreverse)).Int()},
-                              late);
-        auto finished = [&] { return Value(game.Global(g::finished)[0]) == Value(1); };
-        for (; run.frames < limit && !finished() && CarVar(v::playerstate) >= 0; ++run.frames) {
-            if (drive) legs.BeforeStep(CarVar(v::x), CarVar(v::y));
-            game.Step(1);
-            if (run.frames % 30 == 0) {
-                char line[80];
-                snprintf(line, sizeof line, " %d:(%.0f,%.0f %.0f)", run.frames, CarVar(v::x), CarVar(v::y),
-                         CarVar(v::phy_rotation));
-                run.trail += line;
-            }
-            double now = Value(game.Global(g::mycheckpoint)[0]).Real();
-            if (now != run.checkpoints.back()) {
-                run.checkpoints.push_back(now);
-                run.at.push_back(run.frames + 1);
-            }
-        }
-        legs.Release();
-        // The race's end check records the time a step after the finish.
-        game.Step(2);
-        run.finished = finished();
-        run.finishtime = Value(game.Global(g::finishtime)[0]).Real();
-        run.state = CarVar(v::playerstate);
-        run.x = CarVar(v::x);
-        run.y = CarVar(v::y);
-        run.finishX = game.Get(o::obj_platform_finish, v::x).Real();
-        return run;
-    }
-};
 
 class LevelRun : public LevelStart, public ::testing::WithParamInterface<Course> {
 protected:
@@ -306,10 +55,7 @@ protected:
         LevelRunResult run;
         EnterLevel(course);
         if (HasFatalFailure()) return run;
-        {
-            Frame frame("test", nullptr, nullptr);
-            for (const Course::Part& part : course.built) b::instance_create_layer(part.x, part.y, "instances", part.object);
-        }
+        LayBuilt(course);
         TempDir dir;
         std::string file = dir.File("run.rec");
         if (recordTo) {
@@ -344,10 +90,13 @@ TEST_P(LevelRun, ARecordedRunPlayedBackDrivesThroughEveryCheckpointToTheSameFini
         if (HasFatalFailure()) return;
         EXPECT_EQ(played.at, recorded.at) << "the playback is the run it recorded";
         EXPECT_EQ(played.finishtime, recorded.finishtime) << "the playback is the run it recorded";
-        std::string frames;
-        for (size_t i = 1; i < recorded.at.size(); ++i) frames += (i > 1 ? ", " : "") + std::to_string(recorded.at[i]);
-        printf("%s: recorded %d frames; kCourses: finishing time %.10g, checkpoint frames {%s}\n", course.name,
-               recorded.frames, recorded.finishtime, frames.c_str());
+        std::string frames, legs;
+        for (size_t i = 1; i < recorded.at.size(); ++i) {
+            frames += (i > 1 ? ", " : "") + std::to_string(recorded.at[i]);
+            legs += (i > 1 ? ", " : "") + std::to_string(recorded.legs[i]);
+        }
+        printf("%s: recorded %d frames; kCourses: finishing time %.10g, checkpoint frames {%s}, checkpoint legs {%s}\n",
+               course.name, recorded.frames, recorded.finishtime, frames.c_str(), legs.c_str());
         GTEST_SKIP() << "recorded to " << recordTo << ": put the printed figures in kCourses";
     }
     LevelRunResult run = Run(course);
@@ -385,14 +134,32 @@ TEST_P(LevelRun, ARecordedRunPlayedBackDrivesThroughEveryCheckpointToTheSameFini
 // ground's end, or on its roof in the beast's belly lane after the drop through the hole under its
 // back, its tail struck on the belly's flank; the strawberry's rows are drives that the mound threw
 // past the finish, to stand still beyond it, or onto its nose against the far wall.
-class PersonsDrive : public LevelStart {};
-
-TEST_F(PersonsDrive, TheLevelsLegsReactedToLateFinishInSeveralCars) {
+class PersonsDrive : public LevelStart {
+protected:
     struct Case {
         const char* course;
         int model;
         int late;  // frames between a place reached and the next leg
     };
+    void Drive(const Case& c) {
+        SCOPED_TRACE(std::string(c.course) + " car " + std::to_string(c.model) + " late " + std::to_string(c.late));
+        const Course* course = CourseNamed(c.course);
+        ASSERT_NE(course, nullptr);
+        EnterLevel(*course, false, c.model);
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_EQ(CarVar(v::cartype), c.model) << "the car the driver took";
+        drive::LegDriver legs(game, course->drive, Keys(), c.late);
+        LevelRunResult run = Race(*course, &legs, true);
+        std::vector<double> order;
+        for (int k = 0; k <= course->checkpoints; ++k) order.push_back(k);
+        EXPECT_EQ(run.checkpoints, order) << run.why << ";" << run.trail;
+        EXPECT_TRUE(run.finished) << "after " << run.frames << " frames the car is at " << run.x << ", " << run.y << ": "
+                                  << run.why << ";" << run.trail;
+        TearDown();
+    }
+};
+
+TEST_F(PersonsDrive, TheLevelsLegsReactedToLateFinishInSeveralCars) {
     const Case cases[] = {
         {"rm_downhill", 0, 14}, {"rm_downhill", 1, 2}, {"rm_downhill", 1, 8}, {"rm_downhill", 8, 4},
         {"rm_downhill", 8, 18}, {"rm_winterwonderland", 0, 8}, {"rm_winterwonderland", 1, 6},
@@ -408,38 +175,271 @@ TEST_F(PersonsDrive, TheLevelsLegsReactedToLateFinishInSeveralCars) {
         {"rm_strawberry", 1, 4}, {"rm_strawberry", 3, 4}, {"rm_strawberry", 6, 4},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.course) + " car " + std::to_string(c.model) + " late " + std::to_string(c.late));
-        const Course* course = nullptr;
-        for (const Course& k : kCourses)
-            if (std::string(k.name) == c.course) course = &k;
-        ASSERT_NE(course, nullptr);
-        EnterLevel(*course, false, c.model);
+        Drive(c);
         if (IsSkipped() || HasFatalFailure()) return;
-        ASSERT_EQ(CarVar(v::cartype), c.model) << "the car the driver took";
-        LevelRunResult run = Race(*course, true, c.late);
-        std::vector<double> order;
-        for (int k = 0; k <= course->checkpoints; ++k) order.push_back(k);
-        EXPECT_EQ(run.checkpoints, order) << run.trail;
-        EXPECT_TRUE(run.finished) << "after " << run.frames << " frames the car is at " << run.x << ", " << run.y
-                                  << run.trail;
-        TearDown();
+    }
+}
+
+// The same drives that fail today under the set-up room's car models (the level search's --legs),
+// what each comes to: the levels to ease. Once a level is eased, the search is run again and its
+// rows here move to the test above; run them with --gtest_also_run_disabled_tests. The harbour's
+// first row is the tester's: the car flies from the left wall's corner slope over checkpoint 2 and
+// is told "MISSED CHECKPOINT!" at the finish.
+TEST_F(PersonsDrive, DISABLED_TheLevelsLegsReactedToLateThatFailToday) {
+    const Case cases[] = {
+        {"rm_breeze1", 0, 11},  // stuck at 3271,1151 (turned 90)
+        {"rm_breeze1", 0, 19},  // stuck at 1762,1152 (turned 90)
+        {"rm_breeze1", 1, 7},  // stuck at 3292,1151 (turned 90)
+        {"rm_spaceship", 1, 13},  // stuck at 3534,1485 (turned 80)
+        {"rm_spaceship", 1, 14},  // met the finish at 2189,1739 first; stuck at 1704,1728 (turned -90)
+        {"rm_strawberry", 0, 10},  // stuck at 3222,1728 (turned -90)
+        {"rm_strawberry", 0, 20},  // stuck at 1308,1728 (turned 90)
+        {"rm_harbour", 1, 9},  // flew over checkpoint 2; met the finish at 1287,1817 first; stuck at 576,1820 (turned 0)
+        {"rm_inferno", 0, 5},  // stuck at 214,1452 (turned -90)
+        {"rm_winterwonderland", 0, 9},  // stuck at 1208,1469 (turned -84)
+        {"rm_winterwonderland", 0, 19},  // stuck at 1204,1737 (turned 26)
+        {"rm_winterwonderland", 1, 7},  // stuck at 1204,1737 (turned 25)
+        {"rm_winterwonderland", 1, 13},  // stuck at 208,1343 (turned -90)
+        {"rm_winterwonderland", 1, 19},  // stuck at 3535,1032 (turned 90)
+        {"rm_broccoli", 0, 1},  // stuck at 2527,1214 (turned -21)
+        {"rm_broccoli", 0, 4},  // flew over checkpoint 1; met checkpoint 2 at 3462,1708 first; stuck at 241,1747 (turned 3)
+        {"rm_broccoli", 0, 6},  // stuck at 3632,1728 (turned 90)
+        {"rm_broccoli", 0, 11},  // stuck at 3602,1757 (turned 161)
+        {"rm_broccoli", 0, 14},  // flew over checkpoint 1; met the finish at 924,1736 first; stuck at 257,1728 (turned -90)
+        {"rm_broccoli", 0, 19},  // flew over checkpoint 1; met checkpoint 2 at 3600,1729 first; stuck at 1224,1728 (turned -90)
+        {"rm_broccoli", 1, 5},  // flew over checkpoint 1; met checkpoint 2 at 3572,1713 first; stuck at 241,1748 (turned 1)
+        {"rm_broccoli", 1, 13},  // stuck at 3601,1757 (turned 165)
+        {"rm_goinghome", 0, 2},  // stuck at 3631,1728 (turned 90)
+        {"rm_goinghome", 0, 7},  // stuck at 2812,1760 (turned -180)
+        {"rm_goinghome", 0, 16},  // stuck at 1532,1760 (turned -180)
+        {"rm_goinghome", 1, 5},  // stuck at 2400,1728 (turned -90)
+        {"rm_goinghome", 1, 7},  // stuck at 3630,1728 (turned 90)
+        {"rm_hotday", 1, 5},  // stuck at 3081,1728 (turned -90)
+        {"rm_beast", 0, 5},  // met checkpoint 2 at 737,1929 first; stuck at 3596,1932 (turned -20)
+        {"rm_beast", 0, 16},  // stuck at 1327,1952 (turned -180)
+        {"rm_beast", 0, 18},  // stuck at 3526,768 (turned 90)
+        {"rm_beast", 1, 7},  // met checkpoint 2 at 739,1933 first; stuck at 3599,1939 (turned -3)
+        {"rm_beast", 1, 17},  // stuck at 1920,1952 (turned 180)
+        {"rm_downhill", 0, 7},  // stuck at 241,691 (turned 1)
+        {"rm_downhill", 1, 9},  // stuck at 241,691 (turned 1)
+        {"rm_downhill", 1, 11},  // flew over checkpoint 2; met checkpoint 3 at 1284,1980 first; stuck at 3599,1988 (turned -0)
+    };
+    for (const Case& c : cases) {
+        Drive(c);
+        if (IsSkipped() || HasFatalFailure()) return;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelRun, ::testing::ValuesIn(kCourses),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The legs as a person drives them at full throttle, the key held on each: over the start funnel
+// and through every coasting leg and wait the way the car goes (the harbour's start faces left,
+// where its legs first hold right in the funnel), a mending leg left out (the strawberry's and the
+// inferno's backing onto the finish) and a nudge too (the downhill's right press in the air, after
+// the drop through the hole), a turn in the air kept (the breeze's onto the ground), and from a
+// checkpoint from the leg it counts in.
+TEST(FullThrottleLegs, HoldTheKeyTheWayTheCarGoesAndTurnOnlyWhereTheCourseTurns) {
+    struct Case {
+        const char* course;
+        int from;          // 0: the start; k: checkpoint k
+        int startDir;      // the way the race faces the car at the start (0 over a checkpoint)
+        std::vector<int> dirs;
+    };
+    const Case cases[] = {
+        {"rm_harbour", 0, -1, {-1, -1, -1, 1, 1, -1}},
+        {"rm_harbour", 2, 0, {1, 1, -1}},
+        {"rm_strawberry", 0, 1, {1, 1, 1, -1, -1, 1, 1, 1}},
+        {"rm_inferno", 0, 1, {1, 1, -1, 1}},
+        {"rm_downhill", 0, 1, {1, 1, -1, -1, 1}},
+        {"rm_breeze1", 0, 1, {1, 1, 1, 1, -1, 1, 1, 1, 1, 1}},
+        {"rm_hotday", 1, 0, {-1, -1, 1}},
+    };
+    for (const Case& c : cases) {
+        const Course* course = CourseNamed(c.course);
+        ASSERT_NE(course, nullptr) << c.course;
+        const std::vector<Leg> legs =
+            drive::FullThrottle(course->drive, c.from ? course->checkpointLegs[c.from - 1] : 0, c.startDir);
+        std::vector<int> dirs;
+        for (const Leg& leg : legs) dirs.push_back(leg.dir);
+        EXPECT_EQ(dirs, c.dirs) << c.course << " from " << c.from;
+    }
+    // The harbour's first leg ended past x 3390 to the right: driven left it waits for the drop alone.
+    const std::vector<Leg> harbour = drive::FullThrottle(CourseNamed("rm_harbour")->drive, 0, -1);
+    EXPECT_EQ(harbour[0].pastX, 0);
+    EXPECT_EQ(harbour[0].belowY, 700);
+}
+
+// A person drives each level at full throttle (level_drives.h): the drive key down the whole way
+// from the race's count-down, no coasting and no backing onto a finish flown over, the key turned
+// round only where the course turns, `late` frames after its place; on the car models the set-up
+// room parks (0, and 1 for 1 to 3, which share a hull and drive alike), from the race's own start
+// and from each checkpoint as the race puts a lone player back there after a self-destruct. Every
+// drive takes every checkpoint in order and finishes. The rows are the level search's
+// (tools/level_search --throttle): for each start and model the lates nearest 0 and 20 that pass.
+struct Throttle {
+    const char* course;
+    int from;   // 0: the race's start; k: checkpoint k
+    int model;
+    int late;   // frames each turn comes after its place
+};
+const std::vector<Throttle> kFullThrottle = {
+    {"rm_collosseum", 0, 1, 0}, {"rm_collosseum", 0, 1, 20}, {"rm_collosseum", 1, 1, 0}, {"rm_collosseum", 1, 1, 20},
+    {"rm_collosseum", 2, 0, 0}, {"rm_collosseum", 2, 0, 20}, {"rm_collosseum", 2, 1, 0}, {"rm_collosseum", 2, 1, 20},
+    {"rm_breeze1", 0, 0, 0}, {"rm_breeze1", 0, 0, 20}, {"rm_breeze1", 0, 1, 0}, {"rm_breeze1", 0, 1, 19},
+    {"rm_breeze1", 1, 0, 0}, {"rm_breeze1", 1, 0, 20}, {"rm_breeze1", 1, 1, 2}, {"rm_breeze1", 1, 1, 20},
+    {"rm_breeze1", 2, 0, 0}, {"rm_breeze1", 2, 0, 14}, {"rm_breeze1", 2, 1, 1}, {"rm_breeze1", 2, 1, 20},
+    {"rm_breeze1", 3, 0, 0}, {"rm_breeze1", 3, 0, 20}, {"rm_breeze1", 3, 1, 0}, {"rm_breeze1", 3, 1, 20},
+    {"rm_spaceship", 0, 0, 0}, {"rm_spaceship", 0, 0, 20}, {"rm_spaceship", 0, 1, 0}, {"rm_spaceship", 0, 1, 20},
+    {"rm_spaceship", 1, 0, 0}, {"rm_spaceship", 1, 0, 20}, {"rm_spaceship", 1, 1, 0}, {"rm_spaceship", 1, 1, 20},
+    {"rm_spaceship", 2, 0, 0}, {"rm_spaceship", 2, 0, 20}, {"rm_spaceship", 2, 1, 0}, {"rm_spaceship", 2, 1, 20},
+    {"rm_spaceship", 3, 0, 0}, {"rm_spaceship", 3, 0, 20}, {"rm_spaceship", 3, 1, 0}, {"rm_spaceship", 3, 1, 20},
+    {"rm_strawberry", 0, 0, 1}, {"rm_strawberry", 0, 0, 19}, {"rm_strawberry", 0, 1, 5}, {"rm_strawberry", 0, 1, 20},
+    {"rm_strawberry", 1, 0, 0}, {"rm_strawberry", 1, 0, 20}, {"rm_strawberry", 1, 1, 0}, {"rm_strawberry", 1, 1, 20},
+    {"rm_strawberry", 2, 0, 8}, {"rm_strawberry", 2, 0, 12}, {"rm_strawberry", 2, 1, 4}, {"rm_strawberry", 2, 1, 20},
+    {"rm_harbour", 0, 0, 0}, {"rm_harbour", 0, 0, 20}, {"rm_harbour", 0, 1, 0}, {"rm_harbour", 0, 1, 20},
+    {"rm_harbour", 1, 0, 0}, {"rm_harbour", 1, 0, 20}, {"rm_harbour", 1, 1, 1}, {"rm_harbour", 1, 1, 20},
+    {"rm_harbour", 2, 0, 0}, {"rm_harbour", 2, 0, 20}, {"rm_harbour", 2, 1, 0}, {"rm_harbour", 2, 1, 20},
+    {"rm_inferno", 0, 0, 0}, {"rm_inferno", 0, 0, 20}, {"rm_inferno", 0, 1, 0}, {"rm_inferno", 0, 1, 20},
+    {"rm_inferno", 1, 0, 0}, {"rm_inferno", 1, 0, 20}, {"rm_inferno", 1, 1, 1}, {"rm_inferno", 1, 1, 20},
+    {"rm_inferno", 2, 0, 0}, {"rm_inferno", 2, 0, 20}, {"rm_inferno", 2, 1, 1}, {"rm_inferno", 2, 1, 19},
+    {"rm_inferno", 3, 0, 1}, {"rm_inferno", 3, 0, 20}, {"rm_inferno", 3, 1, 1}, {"rm_inferno", 3, 1, 18},
+    {"rm_winterwonderland", 0, 0, 0}, {"rm_winterwonderland", 0, 0, 20}, {"rm_winterwonderland", 0, 1, 0},
+    {"rm_winterwonderland", 0, 1, 20}, {"rm_winterwonderland", 1, 0, 2}, {"rm_winterwonderland", 1, 0, 20},
+    {"rm_winterwonderland", 1, 1, 1}, {"rm_winterwonderland", 1, 1, 19}, {"rm_winterwonderland", 2, 0, 0},
+    {"rm_winterwonderland", 2, 0, 20}, {"rm_winterwonderland", 2, 1, 0}, {"rm_winterwonderland", 2, 1, 20},
+    {"rm_winterwonderland", 3, 0, 0}, {"rm_winterwonderland", 3, 0, 20}, {"rm_winterwonderland", 3, 1, 0},
+    {"rm_winterwonderland", 3, 1, 20},
+    {"rm_broccoli", 0, 0, 0}, {"rm_broccoli", 0, 0, 20}, {"rm_broccoli", 0, 1, 0}, {"rm_broccoli", 0, 1, 20},
+    {"rm_broccoli", 1, 0, 0}, {"rm_broccoli", 1, 0, 20}, {"rm_broccoli", 2, 0, 0}, {"rm_broccoli", 2, 0, 20},
+    {"rm_goinghome", 0, 1, 0}, {"rm_goinghome", 0, 1, 20}, {"rm_goinghome", 1, 0, 0}, {"rm_goinghome", 1, 0, 20},
+    {"rm_goinghome", 1, 1, 0}, {"rm_goinghome", 1, 1, 20}, {"rm_goinghome", 2, 0, 0}, {"rm_goinghome", 2, 0, 20},
+    {"rm_goinghome", 2, 1, 0}, {"rm_goinghome", 2, 1, 20},
+    {"rm_hotday", 0, 0, 0}, {"rm_hotday", 0, 0, 20}, {"rm_hotday", 0, 1, 0}, {"rm_hotday", 0, 1, 20},
+    {"rm_hotday", 1, 0, 0}, {"rm_hotday", 1, 0, 20}, {"rm_hotday", 1, 1, 0}, {"rm_hotday", 1, 1, 20},
+    {"rm_hotday", 2, 0, 0}, {"rm_hotday", 2, 0, 20}, {"rm_hotday", 2, 1, 0}, {"rm_hotday", 2, 1, 20},
+    {"rm_beast", 0, 0, 0}, {"rm_beast", 0, 0, 20}, {"rm_beast", 0, 1, 0}, {"rm_beast", 0, 1, 20},
+    {"rm_beast", 1, 0, 1}, {"rm_beast", 1, 0, 20}, {"rm_beast", 1, 1, 0}, {"rm_beast", 1, 1, 20},
+    {"rm_beast", 2, 0, 0}, {"rm_beast", 2, 0, 20}, {"rm_beast", 2, 1, 0}, {"rm_beast", 2, 1, 20},
+    {"rm_downhill", 0, 0, 1}, {"rm_downhill", 0, 0, 18}, {"rm_downhill", 0, 1, 1}, {"rm_downhill", 0, 1, 18},
+    {"rm_downhill", 1, 0, 0}, {"rm_downhill", 1, 0, 20}, {"rm_downhill", 1, 1, 0}, {"rm_downhill", 1, 1, 20},
+    {"rm_downhill", 2, 0, 0}, {"rm_downhill", 2, 0, 20}, {"rm_downhill", 2, 1, 0}, {"rm_downhill", 2, 1, 20},
+    {"rm_downhill", 3, 0, 0}, {"rm_downhill", 3, 0, 20}, {"rm_downhill", 3, 1, 0}, {"rm_downhill", 3, 1, 20},
+};
+// The drives at full throttle that fail today, one for each way a start fails for a car model (what
+// it comes to after it): the levels to ease. Once a level is eased, the search is run again and its
+// rows here move to kFullThrottle; run them with --gtest_also_run_disabled_tests.
+const std::vector<Throttle> kFullThrottleToMend = {
+    {"rm_collosseum", 0, 0, 0},  // fell out of the room at x 2649
+    {"rm_collosseum", 1, 0, 0},  // fell out of the room at x 2670
+    {"rm_breeze1", 0, 1, 12},  // stuck at 2078,1680 (turned 90)
+    {"rm_breeze1", 0, 1, 20},  // stuck at 1137,1680 (turned 90)
+    {"rm_breeze1", 1, 0, 1},  // fell out of the room at x 2646
+    {"rm_breeze1", 1, 0, 4},  // stuck at 1135,1680 (turned 90)
+    {"rm_breeze1", 1, 1, 0},  // fell out of the room at x 2647
+    {"rm_breeze1", 1, 1, 6},  // stuck at 1386,1680 (turned 90)
+    {"rm_breeze1", 2, 0, 1},  // fell out of the room at x 2647
+    {"rm_breeze1", 2, 1, 0},  // fell out of the room at x 2657
+    {"rm_spaceship", 0, 0, 2},  // met the finish at 2185,1742 first; stuck at 2836,1728 (turned 90)
+    {"rm_spaceship", 0, 1, 5},  // met the finish at 2184,1744 first; stuck at 2904,1728 (turned 91)
+    {"rm_spaceship", 0, 1, 13},  // met the finish at 2172,1743 first; stuck at 1707,1725 (turned -81)
+    {"rm_spaceship", 1, 1, 3},  // stuck at 3031,1728 (turned -90)
+    {"rm_spaceship", 1, 1, 19},  // met the finish at 2169,1742 first; stuck at 1761,1728 (turned -90)
+    {"rm_strawberry", 0, 0, 0},  // flew over the finish; stuck at 3502,1707 (turned -39)
+    {"rm_strawberry", 0, 1, 0},  // flew over the finish; stuck at 3503,1704 (turned -42)
+    {"rm_strawberry", 0, 1, 17},  // stuck at 395,1728 (turned -90)
+    {"rm_strawberry", 1, 0, 8},  // stuck at 964,1728 (turned -90)
+    {"rm_strawberry", 1, 0, 13},  // flew over checkpoint 2; met the finish at 2862,1741 first; stuck at 317,1728 (turned -90)
+    {"rm_strawberry", 1, 1, 7},  // flew over checkpoint 2; met the finish at 2884,1737 first; stuck at 332,1753 (turned -155)
+    {"rm_strawberry", 2, 0, 0},  // flew over the finish; stuck at 3502,1707 (turned -39)
+    {"rm_strawberry", 2, 1, 0},  // flew over the finish; stuck at 3503,1704 (turned -42)
+    {"rm_harbour", 0, 1, 18},  // stuck at 2960,1252 (turned 90)
+    {"rm_harbour", 1, 1, 0},  // stuck at 3017,1281 (turned 168)
+    {"rm_harbour", 1, 1, 6},  // stuck at 3214,1784 (turned 180)
+    {"rm_inferno", 0, 0, 1},  // flew over the finish; stuck at 3644,1464 (turned -20)
+    {"rm_inferno", 0, 1, 1},  // flew over the finish; stuck at 3648,1472 (turned -0)
+    {"rm_inferno", 1, 0, 6},  // flew over the finish; stuck at 3644,1466 (turned -16)
+    {"rm_inferno", 1, 1, 0},  // flew over the finish; stuck at 3644,1465 (turned -15)
+    {"rm_inferno", 2, 0, 3},  // flew over the finish; stuck at 3622,1472 (turned -0)
+    {"rm_inferno", 2, 0, 9},  // stuck at 236,1477 (turned -155)
+    {"rm_inferno", 2, 1, 0},  // flew over the finish; stuck at 3602,1472 (turned 0)
+    {"rm_inferno", 2, 1, 20},  // stuck at 395,1452 (turned -90)
+    {"rm_inferno", 3, 0, 0},  // flew over the finish; stuck at 3647,1471 (turned -2)
+    {"rm_inferno", 3, 1, 0},  // flew over the finish; stuck at 3646,1469 (turned -5)
+    {"rm_winterwonderland", 0, 0, 6},  // stuck at 863,1051 (turned -3)
+    {"rm_winterwonderland", 1, 0, 0},  // stuck at 1204,1737 (turned 26)
+    {"rm_winterwonderland", 1, 0, 4},  // flew over checkpoint 3; met the finish at 1305,1946 first; stuck at 340,1944 (turned 21)
+    {"rm_winterwonderland", 1, 0, 9},  // stuck at 3533,1920 (turned 98)
+    {"rm_winterwonderland", 1, 0, 14},  // stuck at 1218,1725 (turned 52)
+    {"rm_winterwonderland", 1, 1, 0},  // stuck at 1204,1737 (turned 26)
+    {"rm_winterwonderland", 1, 1, 7},  // stuck at 1230,1728 (turned 90)
+    {"rm_winterwonderland", 1, 1, 13},  // stuck at 1204,1755 (turned 154)
+    {"rm_winterwonderland", 1, 1, 17},  // stuck at 3531,1921 (turned 104)
+    {"rm_broccoli", 0, 1, 10},  // flew over the finish; stuck at 242,1745 (turned 7)
+    {"rm_broccoli", 1, 1, 0},  // stuck at 3519,1760 (turned 180)
+    {"rm_broccoli", 2, 1, 0},  // flew over the finish; stuck at 241,1748 (turned 1)
+    {"rm_goinghome", 0, 0, 0},  // stuck at 3629,1728 (turned 90)
+    {"rm_beast", 1, 0, 0},  // stuck at 1921,1940 (turned 1)
+    {"rm_beast", 1, 1, 2},  // stuck at 1924,1930 (turned 23)
+    {"rm_downhill", 0, 0, 0},  // stuck at 822,1760 (turned -180)
+    {"rm_downhill", 0, 0, 2},  // stuck at 244,1979 (turned -211)
+    {"rm_downhill", 0, 0, 11},  // stuck at 209,1956 (turned -92)
+    {"rm_downhill", 0, 0, 20},  // stuck at 1506,1728 (turned -90)
+    {"rm_downhill", 0, 1, 0},  // stuck at 963,1760 (turned -180)
+    {"rm_downhill", 0, 1, 2},  // stuck at 2934,1968 (turned 90)
+    {"rm_downhill", 0, 1, 6},  // stuck at 722,1760 (turned -180)
+    {"rm_downhill", 0, 1, 14},  // stuck at 2039,1728 (turned -90)
+    {"rm_downhill", 0, 1, 19},  // stuck at 769,1728 (turned -90)
+    {"rm_downhill", 1, 0, 9},  // stuck at 1081,1760 (turned -180)
+    {"rm_downhill", 1, 1, 3},  // stuck at 944,1760 (turned -180)
+    {"rm_downhill", 1, 1, 6},  // stuck at 666,1760 (turned -180)
+};
+
+// A table's rows of one level.
+struct ThrottleLevel {
+    const char* course;
+    bool toMend;
+};
+void PrintTo(const ThrottleLevel& l, std::ostream* os) { *os << l.course; }
+
+std::vector<ThrottleLevel> ThrottleLevels(bool toMend) {
+    std::vector<ThrottleLevel> levels;
+    for (const Course& course : kCourses)
+        for (const Throttle& t : toMend ? kFullThrottleToMend : kFullThrottle)
+            if (std::string(t.course) == course.name) {
+                levels.push_back({course.name, toMend});
+                break;
+            }
+    return levels;
+}
+
+class FullThrottleDrives : public LevelStart, public ::testing::WithParamInterface<ThrottleLevel> {};
+
+TEST_P(FullThrottleDrives, TakeEveryCheckpointInOrderAndFinish) {
+    const Course* course = CourseNamed(GetParam().course);
+    ASSERT_NE(course, nullptr);
+    for (const Throttle& t : GetParam().toMend ? kFullThrottleToMend : kFullThrottle) {
+        if (std::string(t.course) != course->name) continue;
+        ASSERT_LE(t.from, course->checkpoints);
+        SCOPED_TRACE(std::string(t.course) + (t.from ? " from checkpoint " + std::to_string(t.from) : " from the start") +
+                     ", car " + std::to_string(t.model) + ", late " + std::to_string(t.late));
+        LevelRunResult run = FullThrottle(*course, t.from, t.model, t.late);
+        if (IsSkipped() || HasFatalFailure()) return;
+        EXPECT_TRUE(run.Passed()) << run.fault << ": " << run.why << ";" << run.trail;
+        TearDown();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, FullThrottleDrives, ::testing::ValuesIn(ThrottleLevels(false)),
+                         [](const auto& info) { return std::string(info.param.course); });
+INSTANTIATE_TEST_SUITE_P(DISABLED_ToMend, FullThrottleDrives, ::testing::ValuesIn(ThrottleLevels(true)),
+                         [](const auto& info) { return std::string(info.param.course); });
+
 // The party page's default level as a first match plays it: the keyboard player's car, the drive
 // key taken before "GO!!" and held on, crosses the first checkpoint and is lost in the gulf before
 // the second and the finish; the race ends unfinished, the vote for building is taken, and the
 // match goes on to a build round rather than to its results.
-class FirstMatch : public LevelStart {
-protected:
-    static Value ControlVar(VarId var) {
-        Frame frame("test", nullptr, nullptr);
-        return b::instance_exists(o::obj_control) == Value(1) ? Value(o::obj_control[var]) : Value(-1);
-    }
-};
+class FirstMatch : public LevelStart {};
 
 TEST_F(FirstMatch, TheDefaultLevelDrivenByAHeldKeyIsNotFinishedAndGoesToABuildRound) {
     const Course& course = kCourses[0];
@@ -661,4 +661,4 @@ TEST_F(LevelScreenshots, EachLevelsStartThroughTheScreenshotKey) {
 }
 
 }  // namespace
-}  // namespace title_menu_test
+}  // namespace level_test
