@@ -2,8 +2,12 @@
 // through its Create event: its sounds, the pieces, the parts it overlaps broken on every peer
 // (its own call body), the dynamic parts within 600 pixels pushed away, a car on the blast point
 // damaged in a race, and its particles. The pieces burn, clatter four times, each knock higher,
-// and go in sparks. Each peer runs its own blast and pieces; only the breaking is sent.
+// and go in sparks. Each peer runs its own blast and pieces; only the breaking is sent. A barrel a
+// blast breaks goes off within it: a cluster goes off as one chain, carried through by its first
+// blast's Create event, whatever its size.
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "effects/thrown_piece.h"
 #include "game_code.h"
@@ -15,6 +19,7 @@ using namespace tsl;
 
 namespace {
 
+using target::other;
 using target::self;
 
 const ObjectId kPieces[] = {o::obj_barrelpart1, o::obj_barrelpart2, o::obj_barrelpart3};
@@ -42,6 +47,113 @@ bool OwnPiece(const Value& inst, const Value (&pieces)[3]) {
     return false;
 }
 
+// Whether the chain breaks `id` now: once only. The barrel whose destroy event set the chain off
+// still stands until the chain is over, and every blast of it would break it again, its particles
+// over again each time.
+bool FirstBreak(const Value& id, std::vector<Value>& broken) {
+    for (const Value& b : broken)
+        if (b == id) return false;
+    broken.push_back(id);
+    return true;
+}
+
+// What a blast does to one instance of a family it blasts, the instance as self and the blast as
+// other: breaks it where they overlap, and pushes it away when it has a moving body within 600
+// pixels. The pieces stand on the blast point when it goes off: breaking them would leave the
+// barrel nothing to throw. They are pushed like any other debris.
+void Hit(const Value (&pieces)[3], std::vector<Value>& broken) {
+    if (!OwnPiece(self[v::id], pieces) && b::place_meeting(self[v::x], self[v::y], other[v::id]) &&
+        FirstBreak(self[v::id], broken))
+        s::rpc_call(self[v::xstart], self[v::ystart], self[v::id], si::__lf_obj_barrel_explosion_create_);
+    Value dynamic = self[v::phy_dynamic];
+    if (is_undefined(dynamic) || !dynamic) return;
+    Value d = b::point_distance(self[v::x], self[v::y], other[v::x], other[v::y]);
+    if (d < 600) {
+        Value f = Value(50) - d / 12;
+        Value dir = b::point_direction(other[v::x], other[v::y], self[v::x], self[v::y]);
+        b::physics_apply_force(other[v::x], other[v::y], b::lengthdir_x(f, dir), b::lengthdir_y(f, dir));
+    }
+}
+
+// The end of a blast, the blast as self: a car on its point hurt in a race, the bursts, and the
+// blast gone.
+void Finish() {
+    if (o::obj_control[v::race] == 1) {
+        Value car = b::instance_position(self[v::x], self[v::y], o::obj_player);
+        if (car != -4) at(car)[v::criticalhp] -= 30;
+    }
+    Burst(global[g::smokeexpl], 30, 6, 8, -0.08, true);
+    Burst(global[g::line], 30, 4, 10, -0.08, false);
+    Burst(global[g::star], 10, 6, 12, -0.02, false);
+    Burst(global[g::flameredexpl], 25, 6, 12, -0.02, false);
+    Burst(global[g::flameyelexpl], 45, 6, 12, -0.02, false);
+    b::instance_destroy();
+}
+
+// A blast of a chain and where its blast loop stands: the family it is at (0 to 2; -1 before the
+// first), that family's instances in the order the loop takes them, and the next of them.
+struct Blast {
+    Value id;
+    Value pieces[3];
+    int family = -1;
+    std::vector<Value> targets;
+    size_t next = 0;
+};
+
+// A barrel the blast breaks makes its blast there and then, in its destroy event, and that blast
+// would run its own loops inside its creation, inside the loop of the blast that broke it: two
+// events deeper for every barrel of a chain, and a row of fifteen went past the deepest nesting of
+// events the runtime allows, which stops the game. So the first blast of a chain carries every
+// blast of it: a blast made while a chain goes off only sounds and throws its pieces, and the first
+// one runs the loops, the latest blast's first, and each blast's end once its loops are done. The
+// blasts go off in the order, take the instances and draw the random numbers they did nested, with
+// the nesting of one barrel at most; the chain is over when the first blast's creation returns.
+std::vector<Blast> g_blasts;
+std::vector<Value> g_broken;
+bool g_going = false;
+
+void GoOff() {
+    while (!g_blasts.empty()) {
+        Blast& top = g_blasts.back();
+        const Value blast = top.id;
+        if (top.next < top.targets.size()) {
+            // A hit may set off further blasts, which move the chain: nothing of it is held across.
+            const Value target = top.targets[top.next++];
+            const Value pieces[3] = {top.pieces[0], top.pieces[1], top.pieces[2]};
+            TSL_WITH(blast) {
+                TSL_WITH(target) { Hit(pieces, g_broken); }
+            }
+            continue;
+        }
+        if (top.family < 2) {
+            const int k = ++top.family;
+            std::vector<Value> targets;
+            TSL_WITH(blast) {
+                Value family = s::slct(k, o::obj_dynamic_parent, o::obj_dynamic_debris_parent, o::obj_static_parent);
+                TSL_WITH(family) { targets.push_back(self[v::id]); }
+            }
+            g_blasts.back().targets = std::move(targets);
+            g_blasts.back().next = 0;
+            continue;
+        }
+        g_blasts.pop_back();
+        TSL_WITH(blast) { Finish(); }
+    }
+}
+
+// The chain going off for as long as it lives, and dropped however the first blast ends.
+class Going {
+public:
+    Going() { g_going = true; }
+    ~Going() {
+        g_blasts.clear();
+        g_broken.clear();
+        g_going = false;
+    }
+    Going(const Going&) = delete;
+    Going& operator=(const Going&) = delete;
+};
+
 }  // namespace
 
 TSL_EVENT(obj_barrel_explosion, Create, 0) {
@@ -56,33 +168,10 @@ TSL_EVENT(obj_barrel_explosion, Create, 0) {
     b::randomize();
     Value pieces[3];
     for (int k = 0; k < 3; ++k) pieces[k] = b::instance_create_depth(self[v::x], self[v::y], 110, kPieces[k]);
-    for (int k = 0; k < 3; ++k) {
-        Value family = s::slct(k, o::obj_dynamic_parent, o::obj_dynamic_debris_parent, o::obj_static_parent);
-        TSL_WITH(family) {
-            // The pieces stand on the blast point when it goes off: breaking them would leave the
-            // barrel nothing to throw. They are pushed like any other debris.
-            if (!OwnPiece(self[v::id], pieces) && b::place_meeting(self[v::x], self[v::y], other[v::id]))
-                s::rpc_call(self[v::xstart], self[v::ystart], self[v::id], si::__lf_obj_barrel_explosion_create_);
-            Value dynamic = self[v::phy_dynamic];
-            if (is_undefined(dynamic) || !dynamic) continue;
-            Value d = b::point_distance(self[v::x], self[v::y], other[v::x], other[v::y]);
-            if (d < 600) {
-                Value f = Value(50) - d / 12;
-                Value dir = b::point_direction(other[v::x], other[v::y], self[v::x], self[v::y]);
-                b::physics_apply_force(other[v::x], other[v::y], b::lengthdir_x(f, dir), b::lengthdir_y(f, dir));
-            }
-        }
-    }
-    if (o::obj_control[v::race] == 1) {
-        Value car = b::instance_position(self[v::x], self[v::y], o::obj_player);
-        if (car != -4) at(car)[v::criticalhp] -= 30;
-    }
-    Burst(global[g::smokeexpl], 30, 6, 8, -0.08, true);
-    Burst(global[g::line], 30, 4, 10, -0.08, false);
-    Burst(global[g::star], 10, 6, 12, -0.02, false);
-    Burst(global[g::flameredexpl], 25, 6, 12, -0.02, false);
-    Burst(global[g::flameyelexpl], 45, 6, 12, -0.02, false);
-    b::instance_destroy();
+    g_blasts.push_back(Blast{self[v::id], {pieces[0], pieces[1], pieces[2]}});
+    if (g_going) return;
+    const Going going;
+    GoOff();
 }
 
 TSL_EVENT(obj_barrel_explosion, Destroy, 0) { props::FreeEmitter(); }
