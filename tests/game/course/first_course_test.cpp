@@ -260,23 +260,28 @@ std::pair<double, double> MarkPlace(int ghost) {
 // end and drops into the gulf short of the ramp, as it does from the first place with the key a
 // frame late. At some frames a car comes down a little short of the far rim and meets its face:
 // model 0 from the first place ten frames late, the models of model 1's hull from the third
-// fifteen late (a model falls at up to five frames of the first second at a place, model 8 at
-// most). A second and a half late, as from rest, it takes every model across from every place.
+// fifteen late (a model falls at up to five frames of the first second at a place, model 8 most
+// often). A second and a half late, as from rest, it takes every model across from every place.
 // A part over the whole flat mark (the 6 x 1, the ice platform, two 3 x 1 or three 2 x 1 end to
 // end): with the key held every model from the first three places, every model but 8 from the
 // fourth. Driven off later, models 0 and 1 cross from the second to the fourth place (one frame
-// of the first second loses model 1 from the second) but fall from the first at 8 to 16 of the
-// 30 frames after "GO!!" and at every frame from a second on, when model 8 crosses. The 3 x 2
-// ramp turned to climb on the mark's far half takes every model from the first three places with
-// the key held; from the fourth model 0 alone: model 8 falls, and model 1, thrown over the second
-// checkpoint against the wall that hangs over it, comes to stand on its end there.
+// of the first second loses model 1 from the second; model 8 falls at two to five, a frame late
+// among them) but fall from the first at 8 to 16 of the 30 frames after "GO!!" and at every frame
+// from a second on, when model 8 crosses. The 3 x 2 ramp turned to climb on the mark's far half
+// takes every model from the first three places with the key held; from the fourth model 0
+// alone: model 8 falls, and model 1, thrown over the second checkpoint against the wall that
+// hangs over it, comes to stand on its end there. Driven off later each model fails at some
+// frames (from the first place models 0 and 8 a frame late), but from the first place a second
+// late every model crosses.
 // A part three units wide on the mark's near half takes model 1 from the first three places with
 // the key held (model 0 from none; model 8 from the first, and from the third but over the 3 x 1
-// ramp) and none from the fourth. From the first place model 0 crosses driven off a moment late, and a car driven off a
-// second late falls, but over the 3 x 1 ramp turned to climb, where models 0 and 1 cross.
+// ramp) and none from the fourth. From the first and the second place model 0 crosses driven off
+// a moment late, and from the first a car driven off a second late falls, but over the 3 x 1
+// ramp turned to climb, where models 0 and 1 cross.
 // The short mark (the 2 x 1, the hatch flipped) takes no car from the second place; from the
-// first, driven off a second late, models 0 and 1 cross, model 8 falls. A fake big block carries
-// no car from any place, held or late.
+// first, model 1 with the key held, models 0 and 1 at some frames of the first second and every
+// drive of theirs a second late, when model 8 falls. A fake big block carries no car from any
+// place, held or late.
 TEST_F(FirstCourse, PartsOverTheMarksFromEachPlaceOverTheCheckpointHeldOrLate) {
     struct Laying {
         const char* name;
@@ -320,6 +325,7 @@ TEST_F(FirstCourse, PartsOverTheMarksFromEachPlaceOverTheCheckpointHeldOrLate) {
         {&kRamp6x2, 3, 45, {0, 1, 8}, {}},
         {&k6x1, 2, 0, {0, 1, 8}, {}},
         {&k6x1, 3, 0, {0, 1}, {8}},
+        {&k6x1, 1, 1, {0, 1}, {8}},
         {&k6x1, 1, 24, {0, 1, 8}, {}},
         {&k6x1, 0, 24, {8}, {0, 1}},
         {&k6x1, 0, 45, {8}, {0, 3}},
@@ -328,13 +334,17 @@ TEST_F(FirstCourse, PartsOverTheMarksFromEachPlaceOverTheCheckpointHeldOrLate) {
         {&kThree2x1, 3, 0, {0, 1}, {8}},
         {&kFarRamp3x2, 2, 0, {0, 1, 8}, {}},
         {&kFarRamp3x2, 3, 0, {0}, {8}, {1}},
+        {&kFarRamp3x2, 0, 1, {1}, {0, 8}},
+        {&kFarRamp3x2, 0, 45, {0, 1, 8}, {}},
         {&kNear3x1, 1, 0, {1}, {0, 8}},
         {&kNear3x1, 3, 0, {}, {0, 1, 8}},
         {&kNear3x1, 0, 12, {0, 1, 8}, {}},
+        {&kNear3x1, 1, 12, {0, 1}, {8}},
         {&kNear3x1, 0, 45, {}, {0, 1, 8}},
         {&kNearRamp3x1, 0, 45, {0, 1}, {8}},
         {&kShort2x1, 1, 0, {}, {0, 1, 8}},
         {&kShort2x1, 1, 45, {}, {0, 1, 8}},
+        {&kShort2x1, 0, 8, {0}, {1, 8}},
         {&kShort2x1, 0, 45, {0, 3}, {8}},
         {&kHatch, 0, 45, {0, 1}, {8}},
         {&kFake, 3, 45, {}, {0, 1, 8}},
