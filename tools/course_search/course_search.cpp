@@ -233,13 +233,20 @@ protected:
                     bestLength = j - i;
                     std::string frames;
                     for (int d : window) frames += (frames.empty() ? "" : " ") + std::to_string(d);
+                    // The band's last fields as the tests' rows give them: the turn, then the
+                    // parts end to end, each only where it or one after it is not the default.
+                    std::string tail;
+                    if (!form.endToEnd.empty()) {
+                        for (double dx : form.endToEnd) tail += (tail.empty() ? "" : ", ") + std::to_string((int)dx);
+                        tail = ", {" + tail + "}";
+                    }
+                    if (form.turn || !tail.empty()) tail = ", " + std::to_string(form.turn) + tail;
                     char text[512];
                     snprintf(text, sizeof text,
                              "        {\"%s\", o::%s, %g, %g, Every24(%g, %g), %s, {%d}, %s, %d%s},  // %zu places; presses across: %s",
                              form.name, Value(b::object_get_name(Value((double)form.object.index))).Text(), form.halfHeight,
                              tops[run.height], xs[i], xs[j - 1], struck ? "true" : "false", model,
-                             start.checkpoint ? "true" : "false", start.arrival,
-                             form.turn ? (", " + std::to_string(form.turn)).c_str() : "", j - i, frames.c_str());
+                             start.checkpoint ? "true" : "false", start.arrival, tail.c_str(), j - i, frames.c_str());
                     best = text;
                 }
                 i = j;
