@@ -15,9 +15,11 @@
 //             Band rows are written, with the window's frames that cross at all its places.
 //   --grid    each part in each turn the tests lay it (not leaned), laid at every place of the
 //             placer's grid (or of --xs A:B and --tops A:B, its centre's x and its top), under car
-//             models 0, 1 and 8 from each of the eight places a race starts a car at, the drive key
-//             held: a row a place, its 24 drives as 1 (across) or 0, by start (c1 to c4, f1 to f4)
-//             and within a start by model (0, 1, 8), and how many crossed.
+//             models 0, 1 and 8 (or the one of --model) from each of the eight places a race starts
+//             a car at, the drive key held: a row a place, its 24 drives as 1 (across) or 0, by
+//             start (c1 to c4, f1 to f4) and within a start by model (0, 1, 8), and how many
+//             crossed. Shorter platforms end to end over the flat mark are a part of their own
+//             ("two platforms 3 x 1", "three platforms 2 x 1"), laid about the place driven.
 //   --together  two players on one machine in the race after a build round, both lost past the
 //             first checkpoint and started over it together as the game starts them (the first on
 //             the first place, the second, on a pad, 120 px further back), the part of --part (the
@@ -79,6 +81,7 @@ struct Form {
     double halfHeight;
     int turn;
     bool leaned;
+    std::vector<double> endToEnd = {};  // shorter parts end to end over the flat mark: their centres
 };
 
 std::vector<Form> Forms() {
@@ -110,6 +113,12 @@ std::vector<Form> Forms() {
         // Turned over as they come out of the crate, not flipped first.
         {"ramp 3 x 2 unflipped, turned over", o::obj_ramp_3x2, 48, 180, false},
         {"ramp 6 x 4 unflipped, turned over", o::obj_ramp_6x4, 96, 180, false},
+        // End to end, from the place driven, over the whole of the flat mark.
+        {"two platforms 3 x 1", o::obj_platform_3x1, 24, 0, false, {-72, 72}},
+        {"three platforms 2 x 1", o::obj_platform_2x1, 24, 0, false, {-96, 0, 96}},
+        // Drawn as platforms, driven through: the tests find these carry no car.
+        {"fake platform", o::obj_platform_3x1_fake, 24, 0, false},
+        {"fake big block", o::obj_platform_6x6_fake, 144, 0, false},
         // Turned to fall: the tests find these take no car across.
         {"ramp 3 x 1 turned to fall", o::obj_ramp_3x1, 24, 0, false},
         {"ramp 6 x 2 turned to fall", o::obj_ramp_6x2, 48, 0, false},
@@ -178,7 +187,7 @@ protected:
     // runs of places that crossed, widest first, driven at every press until no run left is wider
     // than the widest band found.
     void SearchBand(int job, const Start& start, int model, const Form& form) {
-        Band band{form.name, form.object, form.halfHeight, 0, {}, true, {model}, start.checkpoint, start.arrival, form.turn};
+        Band band{form.name, form.object, form.halfHeight, 0, {}, true, {model}, start.checkpoint, start.arrival, form.turn, form.endToEnd};
         const std::vector<double> xs = Every24(1656, 2424);
         std::vector<double> tops;
         for (double top = kFloorTop + 48; top <= kFloorTop + 7 * 48; top += 24) tops.push_back(top);
@@ -224,13 +233,20 @@ protected:
                     bestLength = j - i;
                     std::string frames;
                     for (int d : window) frames += (frames.empty() ? "" : " ") + std::to_string(d);
+                    // The band's last fields as the tests' rows give them: the turn, then the
+                    // parts end to end, each only where it or one after it is not the default.
+                    std::string tail;
+                    if (!form.endToEnd.empty()) {
+                        for (double dx : form.endToEnd) tail += (tail.empty() ? "" : ", ") + std::to_string((int)dx);
+                        tail = ", {" + tail + "}";
+                    }
+                    if (form.turn || !tail.empty()) tail = ", " + std::to_string(form.turn) + tail;
                     char text[512];
                     snprintf(text, sizeof text,
                              "        {\"%s\", o::%s, %g, %g, Every24(%g, %g), %s, {%d}, %s, %d%s},  // %zu places; presses across: %s",
                              form.name, Value(b::object_get_name(Value((double)form.object.index))).Text(), form.halfHeight,
                              tops[run.height], xs[i], xs[j - 1], struck ? "true" : "false", model,
-                             start.checkpoint ? "true" : "false", start.arrival,
-                             form.turn ? (", " + std::to_string(form.turn)).c_str() : "", j - i, frames.c_str());
+                             start.checkpoint ? "true" : "false", start.arrival, tail.c_str(), j - i, frames.c_str());
                     best = text;
                 }
                 i = j;
@@ -244,12 +260,14 @@ protected:
 
     // `late` >= 0 names the frame of the drive key in the row.
     void SearchGrid(int job, const Form& form, double x, double top, int late) {
-        const Band band{form.name, form.object, form.halfHeight, top, {}, true, {0}, true, 0, form.turn};
+        const Band band{form.name, form.object, form.halfHeight, top, {}, true, {0}, true, 0, form.turn, form.endToEnd};
+        const std::vector<int> models = options.model >= 0 ? std::vector<int>{options.model} : std::vector<int>{0, 1, 8};
         std::string bits;
         int across = 0;
         for (bool checkpoint : {true, false})
-            for (int arrival = 0; arrival < 4; ++arrival)
-                for (int model : {0, 1, 8}) {
+            for (int arrival = 0; arrival < 4; ++arrival) {
+                bits += bits.empty() ? "" : " ";
+                for (int model : models) {
                     Band from = band;
                     from.fromCheckpoint = checkpoint, from.arrival = arrival;
                     int down = -1;
@@ -257,16 +275,15 @@ protected:
                     bits += crossed ? '1' : '0';
                     across += crossed;
                 }
+            }
         char row[256];
         const std::string name = late >= 0 ? std::string(form.name) + ", late " + std::to_string(late) : form.name;
-        snprintf(row, sizeof row, "%s\ttop %g x %g\t%s %s %s %s %s %s %s %s\t%d", name.c_str(), top, x, bits.substr(0, 3).c_str(),
-                 bits.substr(3, 3).c_str(), bits.substr(6, 3).c_str(), bits.substr(9, 3).c_str(), bits.substr(12, 3).c_str(),
-                 bits.substr(15, 3).c_str(), bits.substr(18, 3).c_str(), bits.substr(21, 3).c_str(), across);
+        snprintf(row, sizeof row, "%s\ttop %g x %g\t%s\t%d", name.c_str(), top, x, bits.c_str(), across);
         Print(job, row);
     }
 
     void SearchTogether(int job, const Form& form, double x, double top, int firstLate, int secondLate) {
-        const Band band{form.name, form.object, form.halfHeight, top, {}, true, {0}, true, 0, form.turn};
+        const Band band{form.name, form.object, form.halfHeight, top, {}, true, {0}, true, 0, form.turn, form.endToEnd};
         // One pad, the game's first device, for the second player of every race of this process.
         static int pad = -1;
         if (pad < 0) {

@@ -72,6 +72,9 @@ struct Band {
     // Turned by the placer's rotate key, 90 degrees a press: 180 is the part upside down, a ramp's
     // or the bowl's flat underside then its top.
     int turn = 0;
+    // Shorter parts laid end to end where one long part would lie: each one's centre, from the
+    // place driven (none: the one part there).
+    std::vector<double> endToEnd = {};
 };
 
 inline std::vector<double> Every24(double from, double to) {
@@ -314,11 +317,14 @@ protected:
         throughFunnel = !band.fromCheckpoint;
         arrival = band.arrival;
     }
-    // The band's part laid with its centre at x, turned about its centre as a build round's
-    // placement turns it.
+    // The band's part laid with its centre at x (or its parts end to end about x), turned about its
+    // centre as a build round's placement turns it.
     static void Lay(const Band& band, double x) {
-        Value part = b::instance_create_layer(x, band.top + band.halfHeight, "instances", band.object);
-        if (band.turn != 0) at(part)[v::phy_rotation] = -band.turn, at(part)[v::rot] = band.turn;
+        const std::vector<double> along = band.endToEnd.empty() ? std::vector<double>{0} : band.endToEnd;
+        for (double dx : along) {
+            Value part = b::instance_create_layer(x + dx, band.top + band.halfHeight, "instances", band.object);
+            if (band.turn != 0) at(part)[v::phy_rotation] = -band.turn, at(part)[v::rot] = band.turn;
+        }
     }
 
     // A car of `model` put on the course's start, with `build` laid first, driven by `keys` frame by

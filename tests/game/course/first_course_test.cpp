@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <string>
 #include <tuple>
 
@@ -114,6 +115,22 @@ TEST_F(FirstCourse, ACarDrivenRightDropsIntoTheGulfAndABridgeTakesItToTheFinish)
     }
 }
 
+// A part laid over one of the course's marks as the placer lays it.
+struct Piece {
+    ObjectId object;
+    double dx = 0, dy = 0;  // from the mark's place to the piece's
+    int turn = 0;           // by the placer's rotate key, 90 degrees a press
+};
+void LayOver(double x, double y, const std::vector<Piece>& pieces) {
+    for (const Piece& piece : pieces) {
+        Value part = b::instance_create_layer(x + piece.dx, y + piece.dy, "instances", piece.object);
+        if (piece.turn != 0) at(part)[v::phy_rotation] = -piece.turn, at(part)[v::rot] = piece.turn;
+    }
+}
+// The marks by their ghosts: the 6 x 1 platform's (the flat mark), the 6 x 2 ramp's turned to
+// climb (the sloped mark) and the 2 x 1 platform's (the short mark).
+constexpr int kFlatMark = 241, kSlopedMark = 256, kShortMark = 238;
+
 // The course shows where a build round's part goes: the placer's ghosts of the 6 x 1 platform, of
 // the 6 x 2 ramp turned to climb (mirrored, its high end towards the far side) and of the 2 x 1
 // platform, faint, on a layer of their own behind the parts (no display option hides it), each at a
@@ -131,18 +148,16 @@ TEST_F(FirstCourse, ACarDrivenRightDropsIntoTheGulfAndABridgeTakesItToTheFinish)
 // of the far rim), and the curved ramp turned over, seven units wide, centred on the flat mark,
 // models 0 and 8. The short mark, under the sloped one's lower half, takes model 1 across on a
 // 2 x 1, or on the hatch flipped and centred over the mark's near half, where its base, a block of
-// one unit, carries the car. (The flat mark stood a placer step further back, where a part over
-// the whole of it took model 8 alone from this start: models 0 and 1 met the far rim's face.)
+// one unit, carries the car; models 0 and 8 fall. A fake platform or fake big block over the flat
+// mark carries no car: it drops through. (The flat mark stood a placer step further back, where a
+// part over the whole of it took model 8 alone from this start: models 0 and 1 met the far rim's
+// face.)
 TEST_F(FirstCourse, PartsLaidOverTheCoursesMarksTakeEachCarAcross) {
-    struct Piece {
-        ObjectId object;
-        double dx = 0, dy = 0;  // from the mark's place to the piece's
-        int turn = 0;           // by the placer's rotate key, 90 degrees a press
-    };
     struct Laying {
         const char* name;
         std::vector<Piece> pieces;
         std::vector<int> models = {0, 1, 8};
+        std::vector<int> fall = {};
     };
     struct Mark {
         int ghost;
@@ -150,7 +165,7 @@ TEST_F(FirstCourse, PartsLaidOverTheCoursesMarksTakeEachCarAcross) {
         std::vector<Laying> layings;
     };
     const Mark kMarks[] = {
-        {241,
+        {kFlatMark,
          1,
          {{"platform 6 x 1", {{o::obj_platform_6x1}}},
           {"ice platform", {{o::obj_platform_ice}}},
@@ -160,19 +175,21 @@ TEST_F(FirstCourse, PartsLaidOverTheCoursesMarksTakeEachCarAcross) {
           {"two platforms 3 x 1", {{o::obj_platform_3x1, -72}, {o::obj_platform_3x1, 72}}},
           {"three platforms 2 x 1", {{o::obj_platform_2x1, -96}, {o::obj_platform_2x1}, {o::obj_platform_2x1, 96}}},
           {"ramp 3 x 2 turned to climb on the mark's far half", {{o::obj_ramp_3x2_flip, 72, 24}}},
-          {"platform 3 x 1 on the mark's near half", {{o::obj_platform_3x1, -72}}, {1, 8}},
-          {"ramp 3 x 1 turned to climb on the mark's near half", {{o::obj_ramp_3x1_flip, -72}}, {1, 8}},
-          {"ramp 3 x 2 turned over on the mark's near half", {{o::obj_ramp_3x2, -72, 24, 180}}, {1, 8}},
-          {"ramp 3 x 3 turned over on the mark's near half", {{o::obj_ramp_3x3, -72, 48, 180}}, {1, 8}},
-          {"pie slice turned over on the mark's near half", {{o::obj_pieslice, -72, 48, 180}}, {1, 8}},
-          {"curved ramp turned over, centred on the mark", {{o::obj_bowl_7x7, 0, 144, 180}}, {0, 8}}}},
-        {256,
+          {"platform 3 x 1 on the mark's near half", {{o::obj_platform_3x1, -72}}, {1, 8}, {0}},
+          {"ramp 3 x 1 turned to climb on the mark's near half", {{o::obj_ramp_3x1_flip, -72}}, {1, 8}, {0}},
+          {"ramp 3 x 2 turned over on the mark's near half", {{o::obj_ramp_3x2, -72, 24, 180}}, {1, 8}, {0}},
+          {"ramp 3 x 3 turned over on the mark's near half", {{o::obj_ramp_3x3, -72, 48, 180}}, {1, 8}, {0}},
+          {"pie slice turned over on the mark's near half", {{o::obj_pieslice, -72, 48, 180}}, {1, 8}, {0}},
+          {"curved ramp turned over, centred on the mark", {{o::obj_bowl_7x7, 0, 144, 180}}, {0, 8}, {1}},
+          {"fake big block, its top on the mark", {{o::obj_platform_6x6_fake, 0, 120}}, {}, {0, 1, 8}},
+          {"fake platform on the mark's near half", {{o::obj_platform_3x1_fake, -72}}, {}, {0, 1, 8}}}},
+        {kSlopedMark,
          -1,
          {{"ramp 6 x 2 turned to climb", {{o::obj_ramp_6x2_flip}}, {0, 1, 8}}}},
-        {238,
+        {kShortMark,
          1,
-         {{"platform 2 x 1", {{o::obj_platform_2x1}}, {1}},
-          {"hatch flipped, centred on the mark's near half", {{o::obj_hedge_up_place, -24}}, {1}}}},
+         {{"platform 2 x 1", {{o::obj_platform_2x1}}, {1}, {0, 8}},
+          {"hatch flipped, centred on the mark's near half", {{o::obj_hedge_up_place, -24}}, {1}, {0, 8}}}},
     };
     EnterCourse();
     const Value layer = b::layer_get_id("course_marks");
@@ -201,51 +218,96 @@ TEST_F(FirstCourse, PartsLaidOverTheCoursesMarksTakeEachCarAcross) {
     for (size_t i = 0; i < std::size(kMarks); ++i) {
         const double x = places[i].first, y = places[i].second;
         for (const Laying& laying : kMarks[i].layings)
-            for (int model : laying.models) {
-                SCOPED_TRACE(std::string(laying.name) + ", car model " + std::to_string(model));
-                Drive run = DriveCourse(model, [](int, const Value&) { return Held(); }, 30 * 30, [&] {
-                    for (const Piece& piece : laying.pieces) {
-                        Value part = b::instance_create_layer(x + piece.dx, y + piece.dy, "instances", piece.object);
-                        if (piece.turn != 0) at(part)[v::phy_rotation] = -piece.turn, at(part)[v::rot] = piece.turn;
+            for (bool across : {true, false})
+                for (int model : across ? laying.models : laying.fall) {
+                    SCOPED_TRACE(std::string(laying.name) + ", car model " + std::to_string(model));
+                    Drive run = DriveCourse(model, [](int, const Value&) { return Held(); }, 30 * 30,
+                                            [&] { LayOver(x, y, laying.pieces); });
+                    if (HasFatalFailure()) return;
+                    if (across) {
+                        EXPECT_TRUE(run.finished) << "the car ends at x " << run.x << ", y " << run.y;
+                        EXPECT_EQ(run.checkpoints, (std::vector<double>{0, 1, 2}));
+                    } else {
+                        EXPECT_FALSE(run.finished);
+                        EXPECT_TRUE(run.fell) << "the car ends at x " << run.x << ", y " << run.y;
                     }
-                });
-                if (HasFatalFailure()) return;
-                EXPECT_TRUE(run.finished) << "the car ends at x " << run.x << ", y " << run.y;
-                EXPECT_EQ(run.checkpoints, (std::vector<double>{0, 1, 2}));
-            }
+                }
     }
 }
 
-// Where the course's sloped mark stands: the placer's ghost of the 6 x 2 ramp turned to climb.
-std::pair<double, double> SlopedMark() {
+// Where a mark stands: its ghost's place on the course's marks layer.
+std::pair<double, double> MarkPlace(int ghost) {
     const Value elements = b::layer_get_all_elements("course_marks");
     for (int i = 0; i < b::array_length_1d(elements).Int(); ++i) {
         const Value element = elements.Peek(i);
-        if (harness::CallBuiltin("layer_sprite_get_sprite", element) == Value(256))
+        if (harness::CallBuiltin("layer_sprite_get_sprite", element) == Value(ghost))
             return {harness::CallBuiltin("layer_sprite_get_x", element).Real(),
                     harness::CallBuiltin("layer_sprite_get_y", element).Real()};
     }
-    ADD_FAILURE() << "no sloped mark";
+    ADD_FAILURE() << "no mark of ghost " << ghost;
     return {0, 0};
 }
 
-// The 6 x 2 ramp turned to climb, laid over the sloped mark as the placer lays it, and the race
-// after the build round started as the game starts it for a lone player who came to the first
-// checkpoint first to fourth, his drive key held through the count-down or going down some
-// frames after "GO!!" (the first place's drives with the key held are the marks' test's, above).
-// With the key held it takes every car model across from the second place, and every model but 8
-// from the third and the fourth; model 8, flying flattest and leaving the rim fastest from there,
-// is thrown up at the rim, strikes the hood over the gate's end and drops into the gulf short of
-// the ramp, as it does from the first place with the key a frame late. At some frames a car
-// comes down a little short of the far rim and meets its face: model 0 from the first place ten
-// frames late, the models of model 1's hull from the third fifteen late (the search of every frame
-// up to 30, tools/course_search --grid --late 0:30, finds up to five frames that lose a model at a
-// place, most of them model 8's). A second and a half late, as from rest, it takes every model
-// across.
-TEST_F(FirstCourse, TheRampOverTheSlopedMarkFromEachPlaceOverTheCheckpoint) {
+// A part laid over a mark as the placer lays it, and the race after the build round started as
+// the game starts it for a lone player who came to the first checkpoint first to fourth, his
+// drive key held through the count-down or going down some frames after "GO!!" (the first
+// place's drives with the key held are the marks' test's, above). The rows are cases of the
+// search of every frame up to 60 (tools/course_search --grid --late 0:30 and 31:60, under models
+// 0, 1 and 8, and under each model of model 1's hull, which went as 1 in every drive).
+// The 6 x 2 ramp on the sloped mark: with the key held it takes every car model across from the
+// second place, and every model but 8 from the third and the fourth; model 8, flying flattest and
+// leaving the rim fastest from there, is thrown up at the rim, strikes the hood over the gate's
+// end and drops into the gulf short of the ramp, as it does from the first place with the key a
+// frame late. At some frames a car comes down a little short of the far rim and meets its face:
+// model 0 from the first place ten frames late, the models of model 1's hull from the third
+// fifteen late (a model falls at up to five frames of the first second at a place, model 8 most
+// often). A second and a half late, as from rest, it takes every model across from every place.
+// A part over the whole flat mark (the 6 x 1, the ice platform, two 3 x 1 or three 2 x 1 end to
+// end): with the key held every model from the first three places, every model but 8 from the
+// fourth. Driven off later, models 0 and 1 cross from the second to the fourth place (one frame
+// of the first second loses model 1 from the second; model 8 falls at two to five, a frame late
+// among them) but fall from the first at 8 to 16 of the 30 frames after "GO!!" and at every frame
+// from a second on, when model 8 crosses. The 3 x 2 ramp turned to climb on the mark's far half
+// takes every model from the first three places with the key held; from the fourth model 0
+// alone: model 8 falls, and model 1, thrown over the second checkpoint against the wall that
+// hangs over it, comes to stand on its end there. Driven off later each model fails at some
+// frames (from the first place models 0 and 8 a frame late), but from the first place a second
+// late every model crosses.
+// A part three units wide on the mark's near half takes model 1 from the first three places with
+// the key held (model 0 from none; model 8 from the first, and from the third but over the 3 x 1
+// ramp) and none from the fourth. From the first and the second place model 0 crosses driven off
+// a moment late, and from the first a car driven off a second late falls, but over the 3 x 1
+// ramp turned to climb, where models 0 and 1 cross.
+// The short mark (the 2 x 1, the hatch flipped) takes no car from the second place; from the
+// first, model 1 with the key held, models 0 and 1 at some frames of the first second and every
+// drive of theirs a second late, when model 8 falls. A fake big block carries no car from any
+// place, held or late.
+TEST_F(FirstCourse, PartsOverTheMarksFromEachPlaceOverTheCheckpointHeldOrLate) {
+    struct Laying {
+        const char* name;
+        int mark;
+        std::vector<Piece> pieces;
+    };
+    const Laying kRamp6x2{"the 6 x 2 ramp turned to climb", kSlopedMark, {{o::obj_ramp_6x2_flip}}};
+    const Laying k6x1{"the 6 x 1 platform", kFlatMark, {{o::obj_platform_6x1}}};
+    const Laying kIce{"the ice platform", kFlatMark, {{o::obj_platform_ice}}};
+    const Laying kTwo3x1{"two 3 x 1 platforms", kFlatMark, {{o::obj_platform_3x1, -72}, {o::obj_platform_3x1, 72}}};
+    const Laying kThree2x1{"three 2 x 1 platforms",
+                           kFlatMark,
+                           {{o::obj_platform_2x1, -96}, {o::obj_platform_2x1}, {o::obj_platform_2x1, 96}}};
+    const Laying kFarRamp3x2{"the 3 x 2 ramp turned to climb on the far half", kFlatMark, {{o::obj_ramp_3x2_flip, 72, 24}}};
+    const Laying kNear3x1{"the 3 x 1 platform on the near half", kFlatMark, {{o::obj_platform_3x1, -72}}};
+    const Laying kNearRamp3x1{"the 3 x 1 ramp turned to climb on the near half", kFlatMark, {{o::obj_ramp_3x1_flip, -72}}};
+    const Laying kShort2x1{"the 2 x 1 platform", kShortMark, {{o::obj_platform_2x1}}};
+    const Laying kHatch{"the hatch flipped", kShortMark, {{o::obj_hedge_up_place, -24}}};
+    const Laying kFake{"the fake big block", kFlatMark, {{o::obj_platform_6x6_fake, 0, 120}}};
     struct Row {
+        const Laying* laying;
         int arrival, late;
-        std::vector<int> across, shortOf;
+        std::vector<int> across, fall;
+        // Over the second checkpoint, thrown against the wall that hangs over it, the car comes to
+        // stand on its end and never finishes.
+        std::vector<int> stranded = {};
     };
     std::vector<int> every, butEight;
     for (int model = 0; model < kModels; ++model) {
@@ -253,30 +315,62 @@ TEST_F(FirstCourse, TheRampOverTheSlopedMarkFromEachPlaceOverTheCheckpoint) {
         if (model != 8) butEight.push_back(model);
     }
     const Row kRows[] = {
-        {1, 0, every, {}},       {2, 0, butEight, {8}}, {3, 0, butEight, {8}}, {0, 1, {0, 1}, {8}},
-        {0, 10, {1, 8}, {0}},    {2, 15, {0, 8}, {1}},  {0, 45, {0, 1, 8}, {}},
+        {&kRamp6x2, 1, 0, every, {}},
+        {&kRamp6x2, 2, 0, butEight, {8}},
+        {&kRamp6x2, 3, 0, butEight, {8}},
+        {&kRamp6x2, 0, 1, {0, 1}, {8}},
+        {&kRamp6x2, 0, 10, {1, 8}, {0}},
+        {&kRamp6x2, 2, 15, {0, 8}, {1}},
+        {&kRamp6x2, 0, 45, {0, 1, 8}, {}},
+        {&kRamp6x2, 3, 45, {0, 1, 8}, {}},
+        {&k6x1, 2, 0, {0, 1, 8}, {}},
+        {&k6x1, 3, 0, {0, 1}, {8}},
+        {&k6x1, 1, 1, {0, 1}, {8}},
+        {&k6x1, 1, 24, {0, 1, 8}, {}},
+        {&k6x1, 0, 24, {8}, {0, 1}},
+        {&k6x1, 0, 45, {8}, {0, 3}},
+        {&kIce, 3, 45, {0, 1, 8}, {}},
+        {&kTwo3x1, 0, 45, {8}, {0, 1}},
+        {&kThree2x1, 3, 0, {0, 1}, {8}},
+        {&kFarRamp3x2, 2, 0, {0, 1, 8}, {}},
+        {&kFarRamp3x2, 3, 0, {0}, {8}, {1}},
+        {&kFarRamp3x2, 0, 1, {1}, {0, 8}},
+        {&kFarRamp3x2, 0, 45, {0, 1, 8}, {}},
+        {&kNear3x1, 1, 0, {1}, {0, 8}},
+        {&kNear3x1, 3, 0, {}, {0, 1, 8}},
+        {&kNear3x1, 0, 12, {0, 1, 8}, {}},
+        {&kNear3x1, 1, 12, {0, 1}, {8}},
+        {&kNear3x1, 0, 45, {}, {0, 1, 8}},
+        {&kNearRamp3x1, 0, 45, {0, 1}, {8}},
+        {&kShort2x1, 1, 0, {}, {0, 1, 8}},
+        {&kShort2x1, 1, 45, {}, {0, 1, 8}},
+        {&kShort2x1, 0, 8, {0}, {1, 8}},
+        {&kShort2x1, 0, 45, {0, 3}, {8}},
+        {&kHatch, 0, 45, {0, 1}, {8}},
+        {&kFake, 3, 45, {}, {0, 1, 8}},
     };
     EnterCourse();
-    const auto [x, y] = SlopedMark();
+    std::map<int, std::pair<double, double>> marks;
+    for (int ghost : {kFlatMark, kSlopedMark, kShortMark}) marks[ghost] = MarkPlace(ghost);
     fromCheckpoint = true;
     raceStart = true;
     for (const Row& row : kRows) {
         arrival = row.arrival;
         driveLate = row.late;
-        for (bool across : {true, false})
-            for (int model : across ? row.across : row.shortOf) {
-                SCOPED_TRACE("car model " + std::to_string(model) + " from the place of arrival " +
-                             std::to_string(row.arrival + 1) + ", the drive key " +
+        const auto [x, y] = marks[row.laying->mark];
+        enum Way { kAcross, kFalls, kStranded };
+        for (Way way : {kAcross, kFalls, kStranded})
+            for (int model : way == kAcross ? row.across : way == kFalls ? row.fall : row.stranded) {
+                SCOPED_TRACE(std::string(row.laying->name) + ", car model " + std::to_string(model) +
+                             " from the place of arrival " + std::to_string(row.arrival + 1) + ", the drive key " +
                              (row.late ? std::to_string(row.late) + " frames late" : std::string("held")));
                 const Drive run = DriveCourse(model, [](int, const Value&) { return Held(); }, kDriveFrames,
-                                              [&] { b::instance_create_layer(x, y, "instances", o::obj_ramp_6x2_flip); });
+                                              [&] { LayOver(x, y, row.laying->pieces); });
                 if (HasFatalFailure()) return;
-                if (across) {
-                    EXPECT_TRUE(run.finished) << "the car ends at x " << run.x << ", y " << run.y;
+                EXPECT_EQ(run.finished, way == kAcross) << "the car ends at x " << run.x << ", y " << run.y;
+                EXPECT_EQ(run.fell, way == kFalls) << "the car ends at x " << run.x << ", y " << run.y;
+                if (way != kFalls) {
                     EXPECT_EQ(run.checkpoints, (std::vector<double>{0, 1, 2}));
-                } else {
-                    EXPECT_FALSE(run.finished);
-                    EXPECT_TRUE(run.fell) << "the car ends at x " << run.x << ", y " << run.y;
                 }
             }
     }
@@ -296,7 +390,7 @@ TEST_F(FirstCourse, TwoCarsLeavingTheCheckpointTogetherOverTheRamp) {
     };
     const Row kRows[] = {{0, 0, true}, {1, 1, true}, {8, 8, true}, {8, 0, true}, {1, 8, true}, {0, 8, false}};
     EnterCourse();
-    const auto [x, y] = SlopedMark();
+    const auto [x, y] = MarkPlace(kSlopedMark);
     for (const Row& row : kRows) {
         SCOPED_TRACE("car models " + std::to_string(row.first) + " and " + std::to_string(row.second));
         const int models[2] = {row.first, row.second}, late[2] = {0, 0};
