@@ -78,10 +78,10 @@ inline void PrintTo(const Course& c, std::ostream* os) { *os << c.name; }
 // leaves a floor over its edge or reaches the wall where the course turns.
 inline const Course kCourses[] = {
     // Out of the start funnel, right over the first checkpoint and out of the gate into the gulf,
-    // onto the platform one build round lays there two units under the hood's end, off whose end
-    // the car, the drive key held, flies on over the lower far rim to the second checkpoint and
+    // onto the 6 x 1 platform a player lays over the course's flat mark (data/README.md), off whose
+    // end the car, the drive key held, flies on over the lower far rim to the second checkpoint and
     // the finish.
-    {"rm_collosseum", 9, 2, {{0, 1506}, {1}}, 7.07, {113, 192}, {1, 1}, {{o::obj_platform_6x1, 1920, 1896}}},
+    {"rm_collosseum", 9, 2, {{1}}, 7.43, {121, 209}, {0, 0}, {{o::obj_platform_6x1, 1680, 1752}}},
     // Right along the top shelf and coasting off its end, back left along the middle one, right
     // along the ground; each drop's wait lets the car settle.
     {"rm_breeze1", 8, 3,
