@@ -220,7 +220,7 @@ TEST_F(PersonsDrive, DISABLED_TheLevelsLegsReactedToLateThatFailToday) {
         {"rm_beast", 0, 16},  // stuck at 1327,1952 (turned -180)
         {"rm_beast", 0, 18},  // stuck at 3526,768 (turned 90)
         {"rm_beast", 1, 7},  // met checkpoint 2 at 739,1933 first; stuck at 3599,1939 (turned -3)
-        {"rm_beast", 1, 17},  // stuck at 1920,1952 (turned 180)
+        {"rm_beast", 1, 17},  // stuck at 2462,1952 (turned 180)
     };
     for (const Case& c : cases) {
         Drive(c);
@@ -329,7 +329,9 @@ const std::vector<Throttle> kFullThrottle = {
     {"rm_hotday", 2, 0, 0}, {"rm_hotday", 2, 0, 20}, {"rm_hotday", 2, 1, 0}, {"rm_hotday", 2, 1, 20},
     {"rm_hotday", 2, 8, 0},
     {"rm_beast", 0, 0, 0}, {"rm_beast", 0, 0, 20}, {"rm_beast", 0, 1, 0}, {"rm_beast", 0, 1, 20},
-    {"rm_beast", 1, 0, 1}, {"rm_beast", 1, 0, 20}, {"rm_beast", 1, 1, 0}, {"rm_beast", 1, 1, 20},
+    {"rm_beast", 0, 8, 0}, {"rm_beast", 1, 0, 0}, {"rm_beast", 1, 0, 5}, {"rm_beast", 1, 0, 20},
+    {"rm_beast", 1, 1, 0}, {"rm_beast", 1, 1, 2}, {"rm_beast", 1, 1, 20}, {"rm_beast", 1, 8, 0},
+    {"rm_beast", 1, 0, 4, 1}, {"rm_beast", 1, 1, 0, 2}, {"rm_beast", 1, 0, 2, 3}, {"rm_beast", 2, 8, 0},
     {"rm_beast", 2, 0, 0}, {"rm_beast", 2, 0, 20}, {"rm_beast", 2, 1, 0}, {"rm_beast", 2, 1, 20},
     {"rm_downhill", 0, 0, 0}, {"rm_downhill", 0, 0, 11}, {"rm_downhill", 0, 0, 20}, {"rm_downhill", 0, 1, 2},
     {"rm_downhill", 0, 1, 14}, {"rm_downhill", 0, 1, 20}, {"rm_downhill", 0, 8, 0}, {"rm_downhill", 0, 8, 16},
@@ -391,8 +393,6 @@ const std::vector<Throttle> kFullThrottleToMend = {
     {"rm_broccoli", 1, 1, 0},  // stuck at 3519,1760 (turned 180)
     {"rm_broccoli", 2, 1, 0},  // flew over the finish; stuck at 241,1748 (turned 1)
     {"rm_goinghome", 0, 0, 0},  // stuck at 3629,1728 (turned 90)
-    {"rm_beast", 1, 0, 0},  // stuck at 1921,1940 (turned 1)
-    {"rm_beast", 1, 1, 2},  // stuck at 1924,1930 (turned 23)
 };
 
 // A table's rows of one level.
