@@ -346,6 +346,8 @@ const std::vector<Throttle> kFullThrottle = {
 // it comes to after it): the levels to ease. Once a level is eased, the search is run again and its
 // rows here move to kFullThrottle; run them with --gtest_also_run_disabled_tests.
 const std::vector<Throttle> kFullThrottleToMend = {
+    {"rm_collosseum", 0, 0, 0},  // fell out of the room at x 2742
+    {"rm_collosseum", 0, 8, 0},  // fell out of the room at x 2636
     {"rm_breeze1", 0, 1, 12},  // stuck at 2078,1680 (turned 90)
     {"rm_breeze1", 0, 1, 20},  // stuck at 1137,1680 (turned 90)
     {"rm_breeze1", 1, 0, 1},  // fell out of the room at x 2646
@@ -393,6 +395,19 @@ const std::vector<Throttle> kFullThrottleToMend = {
     {"rm_broccoli", 1, 1, 0},  // stuck at 3519,1760 (turned 180)
     {"rm_broccoli", 2, 1, 0},  // flew over the finish; stuck at 241,1748 (turned 1)
     {"rm_goinghome", 0, 0, 0},  // stuck at 3629,1728 (turned 90)
+    {"rm_hotday", 0, 8, 15},  // flew over the finish; fell out of the room at x 7274
+    {"rm_hotday", 0, 8, 19},  // stuck at 295,2021 (turned -116)
+    {"rm_hotday", 1, 0, 7, 1},  // stuck at 1558,2016 (turned 90)
+    {"rm_hotday", 1, 0, 20, 1},  // stuck at 162,2016 (turned -90)
+    {"rm_beast", 0, 0, 12},  // stuck at 2906,1952 (turned 180)
+    {"rm_beast", 0, 8, 1},  // stuck at 768,1942 (turned -198)
+    {"rm_beast", 1, 8, 6},  // stuck at 225,1584 (turned 440)
+    {"rm_beast", 1, 1, 15, 1},  // stuck at 2557,1919 (turned -90)
+    {"rm_beast", 1, 0, 8, 3},  // stuck at 2173,1952 (turned -180)
+    {"rm_beast", 2, 0, 9, 2},  // stuck at 1266,1920 (turned 90)
+    {"rm_downhill", 0, 8, 1},  // flew over checkpoint 3; met the finish at 3151,1979 first
+    {"rm_downhill", 0, 8, 17},  // stuck at 222,2052 (turned -119)
+    {"rm_downhill", 0, 8, 20},  // stuck at 2965,1030 (turned -198)
 };
 
 // A table's rows of one level.
