@@ -2,6 +2,7 @@
 // to their starts when it begins, and the race starts on every peer when it ends.
 #include "cars/race_args.h"
 #include "game_code.h"
+#include "rounds/rounds.h"
 
 using namespace tsl;
 using cars::FiniteNumber;
@@ -17,9 +18,12 @@ TSL_EVENT(obj_togethermode_readytimer, Create, 0) {
     self[v::alarm][0] = global[g::room_speed] * 3;
     for (Value i = 0; i < global[g::playercount]; ++i) {
         if (!b::instance_exists(global[g::player][i])) continue;
-        Value x = global[g::startx][i];
-        if (!Value(global[g::tankgame])) x += Value(o::obj_control[v::startposoff])[i];
-        s::rpc_call(x, global[g::starty][i], i, si::__lf_obj_togethermode_readytimer_create_);
+        Value x = global[g::startx][i], y = global[g::starty][i];
+        if (!Value(global[g::tankgame])) {
+            x += Value(o::obj_control[v::startposoff])[i];
+            y = rounds::StartClearOfParts(x, y);
+        }
+        s::rpc_call(x, y, i, si::__lf_obj_togethermode_readytimer_create_);
     }
 }
 

@@ -26,6 +26,13 @@ void StartRaceClock(tsl::Inst& self);
 // shopping bags go. `self` is the controller.
 void HoldRaceAtStart(tsl::Inst& self);
 
+// The height at which the all-together race makes a car at (x, y), its place along its start: y,
+// or, where a part lies there (a level's slope in the corner by a wall, a part a build round
+// laid), the nearest height up to two units above it at which the car is clear of every part, for
+// a car made inside a part is pushed out of it sideways or wedges under it. Every peer finds the
+// same height from the same parts.
+tsl::Value StartClearOfParts(const tsl::Value& x, const tsl::Value& y);
+
 // A user has left the session: when this peer still awaits start calls and his was not among
 // those counted, he is counted out, and the last one awaited takes this peer into the party set-up
 // room as the start call would.

@@ -142,7 +142,27 @@ void EndIntroNow(Inst& control) {
     b::camera_set_view_pos(camera, at(start)[v::x] - kIntroWidth / 2, at(start)[v::y] - kFunnelRise - kIntroHeight / 2);
 }
 
+// What the race may not make a car inside: the parts of the course and of the build rounds.
+const ObjectId kSolidParts[] = {o::obj_static_parent, o::obj_dynamic_parent, o::obj_destruct_parent,
+                                o::obj_indestructible_parent};
+// The car's reach about its origin: the hull's length each way, model 8's cab above; below, the
+// hull's bottom, for the wheels reach a few pixels into the floor the car is made over.
+constexpr double kCarReach = 48, kCarAbove = 32, kCarBelow = 20;
+constexpr double kClearStep = 4, kClearRise = 96;
+
 }  // namespace
+
+tsl::Value rounds::StartClearOfParts(const Value& x, const Value& y) {
+    for (double rise = 0; rise <= kClearRise; rise += kClearStep) {
+        const Value top = y - rise;
+        bool clear = true;
+        for (ObjectId part : kSolidParts)
+            clear = clear && b::collision_rectangle(x - kCarReach, top - kCarAbove, x + kCarReach, top + kCarBelow, part,
+                                                    false, true) == -4;
+        if (clear) return top;
+    }
+    return y;
+}
 
 TSL_SCRIPT(scr_check_race_end_togehtermode) {
     s::trace_once("time_check", global[g::time_check]);
@@ -233,7 +253,7 @@ TSL_SCRIPT(scr_race_end_togethermode) {
         global[g::doneracing][pl] = 0;
         Value body = global[g::playerdummy][pl];
         Value x = global[g::startx][pl] + self[v::startposoff][pl];
-        Value y = global[g::starty][pl];
+        Value y = rounds::StartClearOfParts(x, global[g::starty][pl]);
         if (b::instance_exists(body)) {
             TSL_WITH(body) {
                 self[v::x] = x;
@@ -323,7 +343,7 @@ TSL_SCRIPT(__lf_scr_togethermode_start_raceround_1) {
         for (Value i = 0; i < global[g::playercount]; ++i) {
             if (LivePlayer(i.Int())) continue;
             Value sx = global[g::startx][i] + self[v::startposoff][i];
-            Value sy = global[g::starty][i];
+            Value sy = rounds::StartClearOfParts(sx, global[g::starty][i]);
             Value body = global[g::playerdummy][i];
             TSL_WITH(body) {
                 self[v::x] = sx;

@@ -78,10 +78,10 @@ inline void PrintTo(const Course& c, std::ostream* os) { *os << c.name; }
 // leaves a floor over its edge or reaches the wall where the course turns.
 inline const Course kCourses[] = {
     // Out of the start funnel, right over the first checkpoint and out of the gate into the gulf,
-    // onto the platform one build round lays there two units under the hood's end, off whose end
-    // the car, the drive key held, flies on over the lower far rim to the second checkpoint and
+    // onto the 6 x 1 platform a player lays over the course's flat mark (data/README.md), off whose
+    // end the car, the drive key held, flies on over the lower far rim to the second checkpoint and
     // the finish.
-    {"rm_collosseum", 9, 2, {{0, 1506}, {1}}, 7.07, {113, 192}, {1, 1}, {{o::obj_platform_6x1, 1920, 1896}}},
+    {"rm_collosseum", 9, 2, {{1}}, 7.43, {121, 209}, {0, 0}, {{o::obj_platform_6x1, 1680, 1752}}},
     // Right along the top shelf and coasting off its end, back left along the middle one, right
     // along the ground; each drop's wait lets the car settle.
     {"rm_breeze1", 8, 3,
@@ -114,9 +114,8 @@ inline const Course kCourses[] = {
     {"rm_goinghome", 14, 2, {{0, 1100}, {1, 1e9, 2000}, {0, 1e9, 0, 45}, {1, 1700}, {-1}}, 22.57, {202, 313}, {3, 3}},
     {"rm_hotday", 15, 2, {{0, 1196}, {1, 1e9, 3300}, {0, 1e9, 0, 30}, {-1, 1e9, 250}, {1}}, 18, {231, 401}, {2, 3}},
     {"rm_beast", 17, 2, {{0, 1560}, {1, 1e9, 3500}, {-1, 1300}, {0, 1850}, {0, 1e9, 0, 20}, {-1, 1e9, 300}, {1}},
-     18, {218, 373}, {1, 5}},
-    {"rm_downhill", 19, 3, {{0, 620}, {1, 1e9, 3500}, {-1, 1100}, {1, 1e9, 0, 20}, {-1, 1900}, {1}},
-     27.83, {192, 491, 741}, {1, 4, 5}},
+     18.43, {218, 373}, {1, 5}},
+    {"rm_downhill", 19, 3, {{0, 620}, {1, 1e9, 3500}, {-1, 1900}, {1}}, 25.07, {194, 427, 662}, {1, 2, 3}},
 };
 
 inline const Course* CourseNamed(const std::string& name) {

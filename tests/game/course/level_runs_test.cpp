@@ -161,8 +161,9 @@ protected:
 
 TEST_F(PersonsDrive, TheLevelsLegsReactedToLateFinishInSeveralCars) {
     const Case cases[] = {
-        {"rm_downhill", 0, 14}, {"rm_downhill", 1, 2}, {"rm_downhill", 1, 8}, {"rm_downhill", 8, 4},
-        {"rm_downhill", 8, 18}, {"rm_winterwonderland", 0, 8}, {"rm_winterwonderland", 1, 6},
+        {"rm_downhill", 0, 7}, {"rm_downhill", 0, 14}, {"rm_downhill", 1, 2}, {"rm_downhill", 1, 8},
+        {"rm_downhill", 1, 9}, {"rm_downhill", 1, 11}, {"rm_downhill", 8, 4}, {"rm_downhill", 8, 18},
+        {"rm_winterwonderland", 0, 8}, {"rm_winterwonderland", 1, 6},
         {"rm_winterwonderland", 1, 14}, {"rm_winterwonderland", 8, 12}, {"rm_winterwonderland", 8, 16},
         {"rm_breeze1", 0, 16}, {"rm_breeze1", 1, 10}, {"rm_breeze1", 2, 2}, {"rm_breeze1", 4, 16},
         {"rm_breeze1", 6, 18}, {"rm_harbour", 0, 0}, {"rm_harbour", 1, 4}, {"rm_harbour", 2, 12},
@@ -219,10 +220,7 @@ TEST_F(PersonsDrive, DISABLED_TheLevelsLegsReactedToLateThatFailToday) {
         {"rm_beast", 0, 16},  // stuck at 1327,1952 (turned -180)
         {"rm_beast", 0, 18},  // stuck at 3526,768 (turned 90)
         {"rm_beast", 1, 7},  // met checkpoint 2 at 739,1933 first; stuck at 3599,1939 (turned -3)
-        {"rm_beast", 1, 17},  // stuck at 1920,1952 (turned 180)
-        {"rm_downhill", 0, 7},  // stuck at 241,691 (turned 1)
-        {"rm_downhill", 1, 9},  // stuck at 241,691 (turned 1)
-        {"rm_downhill", 1, 11},  // flew over checkpoint 2; met checkpoint 3 at 1284,1980 first; stuck at 3599,1988 (turned -0)
+        {"rm_beast", 1, 17},  // stuck at 2462,1952 (turned 180)
     };
     for (const Case& c : cases) {
         Drive(c);
@@ -236,8 +234,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelRun, ::testing::ValuesIn(kCourses),
 // The legs as a person drives them at full throttle, the key held on each: over the start funnel
 // and through every coasting leg and wait the way the car goes (the harbour's start faces left,
 // where its legs first hold right in the funnel), a mending leg left out (the strawberry's and the
-// inferno's backing onto the finish) and a nudge too (the downhill's right press in the air, after
-// the drop through the hole), a turn in the air kept (the breeze's onto the ground), and from a
+// inferno's backing onto the finish) and a nudge too (a press against the travel for some frames in
+// the air between legs along it), a turn in the air kept (the breeze's onto the ground), and from a
 // checkpoint from the leg it counts in.
 TEST(FullThrottleLegs, HoldTheKeyTheWayTheCarGoesAndTurnOnlyWhereTheCourseTurns) {
     struct Case {
@@ -251,7 +249,7 @@ TEST(FullThrottleLegs, HoldTheKeyTheWayTheCarGoesAndTurnOnlyWhereTheCourseTurns)
         {"rm_harbour", 2, 0, {1, 1, -1}},
         {"rm_strawberry", 0, 1, {1, 1, 1, -1, -1, 1, 1, 1}},
         {"rm_inferno", 0, 1, {1, 1, -1, 1}},
-        {"rm_downhill", 0, 1, {1, 1, -1, -1, 1}},
+        {"rm_downhill", 0, 1, {1, 1, -1, 1}},
         {"rm_breeze1", 0, 1, {1, 1, 1, 1, -1, 1, 1, 1, 1, 1}},
         {"rm_hotday", 1, 0, {-1, -1, 1}},
     };
@@ -264,6 +262,11 @@ TEST(FullThrottleLegs, HoldTheKeyTheWayTheCarGoesAndTurnOnlyWhereTheCourseTurns)
         for (const Leg& leg : legs) dirs.push_back(leg.dir);
         EXPECT_EQ(dirs, c.dirs) << c.course << " from " << c.from;
     }
+    // A right press of 20 frames in the air between two legs driven left is no turn of the course.
+    const std::vector<Leg> nudged = {{0, 620}, {1, 1e9, 3500}, {-1, 1100}, {1, 1e9, 0, 20}, {-1, 1900}, {1}};
+    std::vector<int> dirs;
+    for (const Leg& leg : drive::FullThrottle(nudged, 0, 1)) dirs.push_back(leg.dir);
+    EXPECT_EQ(dirs, (std::vector<int>{1, 1, -1, -1, 1})) << "the nudge left out";
     // The harbour's first leg ended past x 3390 to the right: driven left it waits for the drop alone.
     const std::vector<Leg> harbour = drive::FullThrottle(CourseNamed("rm_harbour")->drive, 0, -1);
     EXPECT_EQ(harbour[0].pastX, 0);
@@ -273,18 +276,23 @@ TEST(FullThrottleLegs, HoldTheKeyTheWayTheCarGoesAndTurnOnlyWhereTheCourseTurns)
 // A person drives each level at full throttle (level_drives.h): the drive key down the whole way
 // from the race's count-down, no coasting and no backing onto a finish flown over, the key turned
 // round only where the course turns, `late` frames after its place; on the car models the set-up
-// room parks (0, and 1 for 1 to 3, which share a hull and drive alike), from the race's own start
-// and from each checkpoint as the race puts a lone player back there after a self-destruct. Every
-// drive takes every checkpoint in order and finishes. The rows are the level search's
-// (tools/level_search --throttle): for each start and model the lates nearest 0 and 20 that pass.
+// room parks (0, and 1 for 1 to 3, which share a hull and drive alike) and on model 8, the one other
+// hull a player may drive, from the race's own start and from each checkpoint as the race puts a
+// lone player back there after a self-destruct, or a party's later players at their places of
+// arrival. Every drive takes every checkpoint in order and finishes. The rows are the level
+// search's (tools/level_search --throttle, --places 0:3): for each start and model the lates nearest
+// 0 and 20 that pass, and on an eased level drives that failed before it was eased.
 struct Throttle {
     const char* course;
     int from;   // 0: the race's start; k: checkpoint k
     int model;
     int late;   // frames each turn comes after its place
+    int place = 0;  // over a checkpoint, the place of arrival: 0 a lone player's, 1 to 3 a party's later ones
 };
 const std::vector<Throttle> kFullThrottle = {
-    {"rm_collosseum", 0, 1, 0}, {"rm_collosseum", 0, 1, 20}, {"rm_collosseum", 1, 1, 0}, {"rm_collosseum", 1, 1, 20},
+    {"rm_collosseum", 0, 1, 0}, {"rm_collosseum", 0, 1, 20}, {"rm_collosseum", 1, 0, 0}, {"rm_collosseum", 1, 0, 20},
+    {"rm_collosseum", 1, 1, 0}, {"rm_collosseum", 1, 1, 20}, {"rm_collosseum", 1, 8, 0}, {"rm_collosseum", 1, 0, 0, 3},
+    {"rm_collosseum", 1, 1, 20, 3}, {"rm_collosseum", 1, 8, 10, 3}, {"rm_collosseum", 1, 0, 7, 2},
     {"rm_collosseum", 2, 0, 0}, {"rm_collosseum", 2, 0, 20}, {"rm_collosseum", 2, 1, 0}, {"rm_collosseum", 2, 1, 20},
     {"rm_breeze1", 0, 0, 0}, {"rm_breeze1", 0, 0, 20}, {"rm_breeze1", 0, 1, 0}, {"rm_breeze1", 0, 1, 19},
     {"rm_breeze1", 1, 0, 0}, {"rm_breeze1", 1, 0, 20}, {"rm_breeze1", 1, 1, 2}, {"rm_breeze1", 1, 1, 20},
@@ -317,21 +325,29 @@ const std::vector<Throttle> kFullThrottle = {
     {"rm_goinghome", 2, 1, 0}, {"rm_goinghome", 2, 1, 20},
     {"rm_hotday", 0, 0, 0}, {"rm_hotday", 0, 0, 20}, {"rm_hotday", 0, 1, 0}, {"rm_hotday", 0, 1, 20},
     {"rm_hotday", 1, 0, 0}, {"rm_hotday", 1, 0, 20}, {"rm_hotday", 1, 1, 0}, {"rm_hotday", 1, 1, 20},
+    {"rm_hotday", 1, 8, 0}, {"rm_hotday", 1, 0, 0, 3}, {"rm_hotday", 1, 1, 20, 3}, {"rm_hotday", 1, 8, 10, 3},
     {"rm_hotday", 2, 0, 0}, {"rm_hotday", 2, 0, 20}, {"rm_hotday", 2, 1, 0}, {"rm_hotday", 2, 1, 20},
+    {"rm_hotday", 2, 8, 0},
     {"rm_beast", 0, 0, 0}, {"rm_beast", 0, 0, 20}, {"rm_beast", 0, 1, 0}, {"rm_beast", 0, 1, 20},
-    {"rm_beast", 1, 0, 1}, {"rm_beast", 1, 0, 20}, {"rm_beast", 1, 1, 0}, {"rm_beast", 1, 1, 20},
+    {"rm_beast", 0, 8, 0}, {"rm_beast", 1, 0, 0}, {"rm_beast", 1, 0, 5}, {"rm_beast", 1, 0, 20},
+    {"rm_beast", 1, 1, 0}, {"rm_beast", 1, 1, 2}, {"rm_beast", 1, 1, 20}, {"rm_beast", 1, 8, 0},
+    {"rm_beast", 1, 0, 4, 1}, {"rm_beast", 1, 1, 0, 2}, {"rm_beast", 1, 0, 2, 3}, {"rm_beast", 2, 8, 0},
     {"rm_beast", 2, 0, 0}, {"rm_beast", 2, 0, 20}, {"rm_beast", 2, 1, 0}, {"rm_beast", 2, 1, 20},
-    {"rm_downhill", 0, 0, 1}, {"rm_downhill", 0, 0, 18}, {"rm_downhill", 0, 1, 1}, {"rm_downhill", 0, 1, 18},
-    {"rm_downhill", 1, 0, 0}, {"rm_downhill", 1, 0, 20}, {"rm_downhill", 1, 1, 0}, {"rm_downhill", 1, 1, 20},
+    {"rm_downhill", 0, 0, 0}, {"rm_downhill", 0, 0, 11}, {"rm_downhill", 0, 0, 20}, {"rm_downhill", 0, 1, 2},
+    {"rm_downhill", 0, 1, 14}, {"rm_downhill", 0, 1, 20}, {"rm_downhill", 0, 8, 0}, {"rm_downhill", 0, 8, 16},
+    {"rm_downhill", 1, 0, 0}, {"rm_downhill", 1, 0, 20}, {"rm_downhill", 1, 1, 3}, {"rm_downhill", 1, 1, 20},
+    {"rm_downhill", 1, 8, 0}, {"rm_downhill", 1, 0, 7, 1}, {"rm_downhill", 1, 0, 14, 2}, {"rm_downhill", 1, 1, 12, 3},
+    {"rm_downhill", 1, 8, 0, 1},
     {"rm_downhill", 2, 0, 0}, {"rm_downhill", 2, 0, 20}, {"rm_downhill", 2, 1, 0}, {"rm_downhill", 2, 1, 20},
+    {"rm_downhill", 2, 8, 0}, {"rm_downhill", 2, 0, 5, 1},
     {"rm_downhill", 3, 0, 0}, {"rm_downhill", 3, 0, 20}, {"rm_downhill", 3, 1, 0}, {"rm_downhill", 3, 1, 20},
 };
 // The drives at full throttle that fail today, one for each way a start fails for a car model (what
 // it comes to after it): the levels to ease. Once a level is eased, the search is run again and its
 // rows here move to kFullThrottle; run them with --gtest_also_run_disabled_tests.
 const std::vector<Throttle> kFullThrottleToMend = {
-    {"rm_collosseum", 0, 0, 0},  // fell out of the room at x 2649
-    {"rm_collosseum", 1, 0, 0},  // fell out of the room at x 2670
+    {"rm_collosseum", 0, 0, 0},  // fell out of the room at x 2742
+    {"rm_collosseum", 0, 8, 0},  // fell out of the room at x 2636
     {"rm_breeze1", 0, 1, 12},  // stuck at 2078,1680 (turned 90)
     {"rm_breeze1", 0, 1, 20},  // stuck at 1137,1680 (turned 90)
     {"rm_breeze1", 1, 0, 1},  // fell out of the room at x 2646
@@ -379,20 +395,19 @@ const std::vector<Throttle> kFullThrottleToMend = {
     {"rm_broccoli", 1, 1, 0},  // stuck at 3519,1760 (turned 180)
     {"rm_broccoli", 2, 1, 0},  // flew over the finish; stuck at 241,1748 (turned 1)
     {"rm_goinghome", 0, 0, 0},  // stuck at 3629,1728 (turned 90)
-    {"rm_beast", 1, 0, 0},  // stuck at 1921,1940 (turned 1)
-    {"rm_beast", 1, 1, 2},  // stuck at 1924,1930 (turned 23)
-    {"rm_downhill", 0, 0, 0},  // stuck at 822,1760 (turned -180)
-    {"rm_downhill", 0, 0, 2},  // stuck at 244,1979 (turned -211)
-    {"rm_downhill", 0, 0, 11},  // stuck at 209,1956 (turned -92)
-    {"rm_downhill", 0, 0, 20},  // stuck at 1506,1728 (turned -90)
-    {"rm_downhill", 0, 1, 0},  // stuck at 963,1760 (turned -180)
-    {"rm_downhill", 0, 1, 2},  // stuck at 2934,1968 (turned 90)
-    {"rm_downhill", 0, 1, 6},  // stuck at 722,1760 (turned -180)
-    {"rm_downhill", 0, 1, 14},  // stuck at 2039,1728 (turned -90)
-    {"rm_downhill", 0, 1, 19},  // stuck at 769,1728 (turned -90)
-    {"rm_downhill", 1, 0, 9},  // stuck at 1081,1760 (turned -180)
-    {"rm_downhill", 1, 1, 3},  // stuck at 944,1760 (turned -180)
-    {"rm_downhill", 1, 1, 6},  // stuck at 666,1760 (turned -180)
+    {"rm_hotday", 0, 8, 15},  // flew over the finish; fell out of the room at x 7274
+    {"rm_hotday", 0, 8, 19},  // stuck at 295,2021 (turned -116)
+    {"rm_hotday", 1, 0, 7, 1},  // stuck at 1558,2016 (turned 90)
+    {"rm_hotday", 1, 0, 20, 1},  // stuck at 162,2016 (turned -90)
+    {"rm_beast", 0, 0, 12},  // stuck at 2906,1952 (turned 180)
+    {"rm_beast", 0, 8, 1},  // stuck at 768,1942 (turned -198)
+    {"rm_beast", 1, 8, 6},  // stuck at 225,1584 (turned 440)
+    {"rm_beast", 1, 1, 15, 1},  // stuck at 2557,1919 (turned -90)
+    {"rm_beast", 1, 0, 8, 3},  // stuck at 2173,1952 (turned -180)
+    {"rm_beast", 2, 0, 9, 2},  // stuck at 1266,1920 (turned 90)
+    {"rm_downhill", 0, 8, 1},  // flew over checkpoint 3; met the finish at 3151,1979 first
+    {"rm_downhill", 0, 8, 17},  // stuck at 222,2052 (turned -119)
+    {"rm_downhill", 0, 8, 20},  // stuck at 2965,1030 (turned -198)
 };
 
 // A table's rows of one level.
@@ -422,8 +437,9 @@ TEST_P(FullThrottleDrives, TakeEveryCheckpointInOrderAndFinish) {
         if (std::string(t.course) != course->name) continue;
         ASSERT_LE(t.from, course->checkpoints);
         SCOPED_TRACE(std::string(t.course) + (t.from ? " from checkpoint " + std::to_string(t.from) : " from the start") +
-                     ", car " + std::to_string(t.model) + ", late " + std::to_string(t.late));
-        LevelRunResult run = FullThrottle(*course, t.from, t.model, t.late);
+                     (t.place ? ", place " + std::to_string(t.place + 1) : "") + ", car " + std::to_string(t.model) +
+                     ", late " + std::to_string(t.late));
+        LevelRunResult run = FullThrottle(*course, t.from, t.model, t.late, 0, t.place);
         if (IsSkipped() || HasFatalFailure()) return;
         EXPECT_TRUE(run.Passed()) << run.fault << ": " << run.why << ";" << run.trail;
         TearDown();

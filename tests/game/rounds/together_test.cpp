@@ -3,6 +3,7 @@
 // build round, and the bodies that carry these between peers.
 #include "harness/pending_script.h"
 #include "round_room.h"
+#include "rounds/rounds.h"
 
 namespace rounds_test {
 namespace {
@@ -397,6 +398,37 @@ TEST_F(TogetherStart, TheHostStartsTheRaceForEveryPeer) {
     // The controller stands at the last player's start.
     EXPECT_EQ(C(v::x), Value(kStartX + 60));
     EXPECT_EQ(C(v::y), Value(kLevelStartY));
+}
+
+// A part where a car's place lies (a level's slope in the corner by a wall, a part a build round
+// laid over a checkpoint) has the car made clear above it, the nearest height within two units,
+// rather than inside it, where it was pushed out sideways or wedged under the part; the count-down
+// puts the car at that height. A car whose place is clear is made where it always was, and one
+// under a part too tall to clear stays at its place.
+TEST_F(TogetherStart, ACarWhosePlaceAPartCoversIsMadeClearAboveIt) {
+    const double x1 = kStartX + 60;
+    // A 3 x 2 slope whose box reaches 22 px above the foot of player 1's hull, overlapping its end.
+    b::instance_create_layer(x1 - 24 - 72, kLevelStartY - 2 + 48, "instances", o::obj_ramp_3x2);
+    AsControl([] { s::scr_togethermode_start_raceround(); });
+    Value car0 = global[g::player][0], car1 = global[g::player][1];
+    ASSERT_TRUE(Exists(car0) && Exists(car1));
+    EXPECT_EQ(at(car0)[v::y], Value(kLevelStartY)) << "nothing at its place";
+    EXPECT_EQ(at(car1)[v::x], Value(x1));
+    EXPECT_EQ(at(car1)[v::y], Value(kLevelStartY - 24)) << "its hull's foot on the slope's top";
+    // The count-down puts each car at that height.
+    sends->calls.clear();
+    b::instance_create_layer(0, 0, "instances", o::obj_togethermode_readytimer);
+    const auto puts = sends->Of(si::__lf_obj_togethermode_readytimer_create_);
+    ASSERT_EQ(puts.size(), 2u);
+    EXPECT_EQ(Args(puts[0]), (std::vector<double>{kStartX + 180, kLevelStartY, 0}));
+    EXPECT_EQ(Args(puts[1]), (std::vector<double>{x1, kLevelStartY - 24, 1}));
+    TSL_WITH(o::obj_togethermode_readytimer) { b::instance_destroy(); }
+    // A block over the whole reach above the place: no height within two units clears it.
+    b::instance_create_layer(x1, kLevelStartY - 72, "instances", o::obj_platform_6x1);
+    b::instance_create_layer(x1, kLevelStartY - 120, "instances", o::obj_platform_6x1);
+    Value stays;
+    AsControl([&] { stays = rounds::StartClearOfParts(x1, kLevelStartY); });
+    EXPECT_EQ(stays, Value(kLevelStartY));
 }
 
 // Who may start a race: only the host, never over a summary or during the intro; a start call
