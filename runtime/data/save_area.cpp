@@ -86,9 +86,13 @@ std::string FullPathFrom(const std::string& base, const char* name) {
     return out;
 }
 
-std::string FullPath(const char* name) { return FullPathFrom(CurrentDirectory(), name); }
-
 bool IsRelative(const char* name) { return name && *name && name[0] != '/' && name[0] != '\\'; }
+
+// The current directory is asked for only when the name is relative: names are mapped a hundred
+// times a start, and each mapping tests them against several folders.
+std::string FullPath(const char* name) {
+    return FullPathFrom(IsRelative(name) ? CurrentDirectory() : std::string(), name);
+}
 
 // A folder in the form the prefix tests use: absolute, no trailing separator (except "/").
 std::string FolderPath(const std::string& folder) {
@@ -201,11 +205,12 @@ std::string GameFolder() {
 bool Unrestricted() { return (g_Header.flags & OPTION_UNRESTRICTED_FILES) != 0; }
 
 std::string SaveFileNameLocked(const char* name) {
-    std::string a = FullPath(name);
+    const std::string cwd = CurrentDirectory();
+    std::string a = FullPathFrom(cwd, name);
     if (a.empty()) return std::string();
     std::string rootText = SaveRootLocked();
     std::string s = FolderPath(rootText);
-    std::string d = FolderPath(CurrentDirectory());
+    std::string d = FolderPath(cwd);
     std::string w = g_workingFolder.empty() ? GameFolder() : g_workingFolder;
     std::string rest;
     std::string result;
@@ -283,9 +288,10 @@ std::string BundleFileNameLocked(const char* name) {
         std::string inGame = FullPathFrom(g, name);
         if (Within(inGame, g, nullptr)) return ResolveCase(inGame, g);
     }
-    std::string a = FullPath(name);
+    const std::string cwd = CurrentDirectory();
+    std::string a = FullPathFrom(cwd, name);
     if (a.empty()) return std::string();
-    std::string d = FolderPath(CurrentDirectory());
+    std::string d = FolderPath(cwd);
     std::string rest;
     std::string result;
     if (Within(a, d, &rest)) {
