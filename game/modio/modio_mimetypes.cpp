@@ -1,5 +1,8 @@
 // The media types of the mod-service client's file parts: the table, extension to media type,
 // built once when the client is set up from the JSON text it carries, and its lookup.
+#include <cstring>
+#include <string>
+
 #include "game_code.h"
 #include "modio/modio_mimetypes.h"
 
@@ -107,13 +110,19 @@ const char* const kMimeTypesJson =
 
 Value MimeTypesTable() {
     Value table = b::ds_map_create();
-    Value types = b::json_decode(kMimeTypesJson);
-    for (Value type = b::ds_map_find_first(types); !is_undefined(type); type = b::ds_map_find_next(types, type)) {
-        Value extensions = b::ds_map_find_value(types, type);
-        for (Value i = 0; i < b::ds_list_size(extensions); ++i)
-            b::ds_map_set(table, b::ds_list_find_value(extensions, i), type);
+    // The text is read by its quotes: it holds plain texts only (no escapes), and a text followed
+    // by ':' is the media type of the texts listed after it. Decoding it into a map and walking
+    // that asked the map for each type's successor, a walk of the map for every type.
+    Value type;
+    std::string text;
+    for (const char* p = std::strchr(kMimeTypesJson, '"'); p; p = std::strchr(p, '"')) {
+        const char* end = std::strchr(p + 1, '"');
+        if (!end) break;
+        text.assign(p + 1, end);
+        p = end + 1;
+        if (*p == ':') type = Value(text.c_str());
+        else b::ds_map_set(table, Value(text.c_str()), type);
     }
-    b::ds_map_destroy(types);
     return table;
 }
 

@@ -218,6 +218,11 @@ struct FileImage {
     int32_t length;
     bool mapped;
     int users;
+    // The characters under 0x10000 of the file's Unicode map, in its order, read with the file's
+    // first face: every face of the file has the same map, and walking one of thousands of
+    // characters was most of what adding a face cost.
+    bool charactersRead = false;
+    std::vector<uint16_t> characters;
 };
 std::vector<FileImage*> g_images;
 
@@ -342,11 +347,14 @@ void CFontTZ::LoadFreeType(const char* fileName) {
         return;
     }
 
-    // The character map is walked once: a face holds thousands of characters.
-    FT_UInt index;
-    std::vector<uint16_t> characters;
-    for (FT_ULong c = FT_Get_First_Char(face, &index); index != 0; c = FT_Get_Next_Char(face, c, &index))
-        if (c < 0x10000) characters.push_back((uint16_t)c);
+    // The character map is walked once a file: a face holds thousands of characters.
+    if (!image->charactersRead) {
+        FT_UInt index;
+        for (FT_ULong c = FT_Get_First_Char(face, &index); index != 0; c = FT_Get_Next_Char(face, c, &index))
+            if (c < 0x10000) image->characters.push_back((uint16_t)c);
+        image->charactersRead = true;
+    }
+    const std::vector<uint16_t>& characters = image->characters;
     const int count = 1 + (int)characters.size();
 
     free(glyphs);

@@ -96,8 +96,11 @@ std::string OggErrorText::Take() {
     return out;
 }
 
-SOggChannel::SOggChannel() {
-    blocks = (uint8_t*)MemoryManager_Alloc(2 * OGG_BLOCK_BYTES, __FILE__, __LINE__, true);
+SOggChannel::SOggChannel() = default;
+
+uint8_t* SOggChannel::Half(int32_t which) {
+    if (!blocks) blocks = (uint8_t*)MemoryManager_Alloc(2 * OGG_BLOCK_BYTES, __FILE__, __LINE__, false);
+    return blocks + which * OGG_BLOCK_BYTES;
 }
 
 SOggChannel::~SOggChannel() {
@@ -220,7 +223,7 @@ void COggThread::CloseChannel(SOggChannel* c) {
 }
 
 int32_t COggThread::Fill(SOggChannel* c, int32_t which) {
-    uint8_t* half = c->blocks + which * OGG_BLOCK_BYTES;
+    uint8_t* half = c->Half(which);
     int32_t got = 0;
     bool rewound = false;
     while (got < OGG_BLOCK_BYTES) {

@@ -35,7 +35,7 @@ private:
 
 struct SOggChannel {
     OggStream stream;
-    uint8_t* blocks = nullptr;          // two halves of OGG_BLOCK_BYTES
+    uint8_t* blocks = nullptr;          // two halves of OGG_BLOCK_BYTES, made by the first Half
     int32_t currentHalf = 0;
     uint32_t buffers[2] = {};
     uint32_t source = 0;                // mixer source id; 0 in a sync group
@@ -72,6 +72,10 @@ struct SOggChannel {
 
     SOggChannel();
     ~SOggChannel();
+    // Half `which` of the blocks, made at the worker's first decode into them: the players make a
+    // channel for each of their places at start-up, most of which never play. A half is read only
+    // as far as its decoder wrote it, so it is not cleared.
+    uint8_t* Half(int32_t which);
     SOggChannel(const SOggChannel&) = delete;
     SOggChannel& operator=(const SOggChannel&) = delete;
 };

@@ -131,7 +131,7 @@ void COggSyncThread::GiveBlock(uint32_t buffer, const uint8_t* half) {
 }
 
 int32_t COggSyncThread::DecodeBlock(SOggChannel* s, bool rewind) {
-    uint8_t* half = s->blocks + s->currentHalf * OGG_BLOCK_BYTES;
+    uint8_t* half = s->Half(s->currentHalf);
     int32_t got = 0;
     bool rewound = false;
     while (got < OGG_BLOCK_BYTES) {
@@ -216,7 +216,7 @@ bool COggSyncThread::OpenSlots(int32_t count) {
             s->active = false;
             continue;
         }
-        AddBlock(s, s->blocks + s->currentHalf * OGG_BLOCK_BYTES, n, gain, half);
+        AddBlock(s, s->Half(s->currentHalf), n, gain, half);
         Publish(s);
     }
     return true;
@@ -255,7 +255,7 @@ void COggSyncThread::MixNext(uint8_t* half) {
             s->active = false;
             continue;
         }
-        AddBlock(s, s->blocks + s->currentHalf * OGG_BLOCK_BYTES, n, gain, half);
+        AddBlock(s, s->Half(s->currentHalf), n, gain, half);
         Publish(s);
     }
 }

@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <unordered_set>
 #include <vector>
 
 #include "assets/camera.h"
@@ -135,9 +134,6 @@ void Object_BuildEventLists() {
     // index order, lists every object under each of its events in index order.
     int count = Object_Count();
     std::vector<int> others;
-    // The pairs already listed, either way round; the list keeps the order they were first met in.
-    std::unordered_set<uint64_t> listed;
-    auto key = [](int x, int y) { return (uint64_t)(uint32_t)std::min(x, y) << 32 | (uint32_t)std::max(x, y); };
     for (int a = 0; a < count; ++a) {
         CObject* obj = Object_FindByIndex(a);
         if (!obj) continue;
@@ -161,7 +157,11 @@ void Object_BuildEventLists() {
             if (!ob) continue;
             obj->flags |= OBJ_HAS_COLLISION_EVENTS;
             ob->flags |= OBJ_HAS_COLLISION_EVENTS;
-            if (listed.insert(key(a, b)).second) g_collisionPairs.push_back({a, b});
+            // A pair is listed once, either way round, where it is first met: a pair whose other
+            // object comes first and has the event with this one was listed from there. Asking
+            // that object's map replaces a set of every pair listed, a node a pair.
+            if (b < a && ob->HasEvent(EV_COLLISION, a)) continue;
+            g_collisionPairs.push_back({a, b});
         }
     }
 }

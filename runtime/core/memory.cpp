@@ -158,6 +158,10 @@ void MemoryManager_GiveBackBetweenRooms() {
     // (5 MB after a course's start, 10 MB after the editor's). A room that grew beyond that (a
     // large level built in the editor, a campaign room entered from the menu) gives it back then.
     constexpr int64_t kKeptBetweenRooms = 16 << 20;
+    // What stays resident of the free heap is no more than all the heap holds free (the heap's
+    // mapping may reach a page or two past its last chunk): below the bound, no reading of the
+    // pages can say more than 16 MB, and the heap's own count is cheaper than the maps and pages.
+    if ((int64_t)mallinfo2().fordblks + (1 << 20) <= kKeptBetweenRooms) return;
     if (MemoryManager_ResidentFreeHeap() > kKeptBetweenRooms) MemoryManager_GiveBack();
 }
 

@@ -1,5 +1,6 @@
 #include "data/save_area.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -85,9 +86,13 @@ std::string FullPathFrom(const std::string& base, const char* name) {
     return out;
 }
 
-std::string FullPath(const char* name) { return FullPathFrom(CurrentDirectory(), name); }
-
 bool IsRelative(const char* name) { return name && *name && name[0] != '/' && name[0] != '\\'; }
+
+// The current directory is asked for only when the name is relative: names are mapped a hundred
+// times a start, and each mapping tests them against several folders.
+std::string FullPath(const char* name) {
+    return FullPathFrom(IsRelative(name) ? CurrentDirectory() : std::string(), name);
+}
 
 // A folder in the form the prefix tests use: absolute, no trailing separator (except "/").
 std::string FolderPath(const std::string& folder) {
@@ -200,11 +205,12 @@ std::string GameFolder() {
 bool Unrestricted() { return (g_Header.flags & OPTION_UNRESTRICTED_FILES) != 0; }
 
 std::string SaveFileNameLocked(const char* name) {
-    std::string a = FullPath(name);
+    const std::string cwd = CurrentDirectory();
+    std::string a = FullPathFrom(cwd, name);
     if (a.empty()) return std::string();
     std::string rootText = SaveRootLocked();
     std::string s = FolderPath(rootText);
-    std::string d = FolderPath(CurrentDirectory());
+    std::string d = FolderPath(cwd);
     std::string w = g_workingFolder.empty() ? GameFolder() : g_workingFolder;
     std::string rest;
     std::string result;
@@ -282,9 +288,10 @@ std::string BundleFileNameLocked(const char* name) {
         std::string inGame = FullPathFrom(g, name);
         if (Within(inGame, g, nullptr)) return ResolveCase(inGame, g);
     }
-    std::string a = FullPath(name);
+    const std::string cwd = CurrentDirectory();
+    std::string a = FullPathFrom(cwd, name);
     if (a.empty()) return std::string();
-    std::string d = FolderPath(CurrentDirectory());
+    std::string d = FolderPath(cwd);
     std::string rest;
     std::string result;
     if (Within(a, d, &rest)) {
@@ -544,9 +551,39 @@ void LoadSave_AbandonWrite(LoadSaveWriter* w) {
     delete w;
 }
 
+namespace {
+
+// Whether the file at the path holds these bytes already, as the write would leave it: a file of its
+// own (no link to it or from it) that the player owns, the player's alone when it is to be private.
+// The game writes its settings back at every start as it read them: each such write made a file
+// anew and waited for the disk (fsync) for the bytes the file held.
+bool HoldsAlready(const char* path, const void* bytes, int64_t count, FileAccess access) {
+    int fd = open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    bool same = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == geteuid() &&
+                st.st_size == count && (access != FILE_PRIVATE || (st.st_mode & 077) == 0);
+    // Read in pieces, so that a large file that differs is left at its first differing piece.
+    constexpr int64_t kPiece = 64 << 10;
+    std::string piece;
+    const uint8_t* want = (const uint8_t*)bytes;
+    for (int64_t done = 0; same && done < count;) {
+        piece.resize((size_t)std::min(kPiece, count - done));
+        ssize_t n = read(fd, piece.data(), piece.size());
+        if (n < 0 && errno == EINTR) continue;
+        same = n > 0 && memcmp(piece.data(), want + done, (size_t)n) == 0;
+        done += n;
+    }
+    close(fd);
+    return same;
+}
+
+}  // namespace
+
 bool LoadSave_WriteDiskFile(const char* path, const void* bytes, int64_t count, FileAccess access) {
     if (!path || !*path) return Fail(path, "the name lies outside the save area");
     if (count < 0 || (count > 0 && !bytes)) return Fail(path, "nothing to write was given");
+    if (HoldsAlready(path, bytes, count, access)) return true;
     // The old file stays whole until the new one is complete: write beside it, then rename over.
     LoadSaveWriter* w = LoadSave_BeginDiskWrite(path, access);
     if (!w) return false;

@@ -1,6 +1,8 @@
 // The save area and the mapping of script file names onto the disk.
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -222,6 +224,56 @@ TEST_F(SaveArea, APrivateFileIsThePlayersAloneWhateverWasThereBefore) {
         struct stat st{};
         ASSERT_EQ(stat(path.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, c.expected);
+        EXPECT_FALSE(Exists(path + ".tmp"));
+    }
+}
+
+// A write of the bytes a file of its own already holds leaves that file as it is; any other file
+// in the way is replaced as a write replaces it.
+TEST_F(SaveArea, AWriteOfTheBytesTheFileHoldsLeavesItAsItIs) {
+    struct Case {
+        const char* what;
+        const char* old;   // the bytes in place
+        int mode;          // of the file in place
+        const char* way;   // "file", "hard link" (a second name for it), "symbolic link" (to it)
+        const char* bytes;
+        FileAccess access;
+        bool kept;
+    } cases[] = {
+        {"the same bytes", "same", 0644, "file", "same", FILE_SHARED, true},
+        {"no bytes over an empty file", "", 0644, "file", "", FILE_SHARED, true},
+        {"other bytes of the same length", "same", 0644, "file", "diff", FILE_SHARED, false},
+        {"more bytes", "same", 0644, "file", "same!", FILE_SHARED, false},
+        {"private, the player's alone already", "tok", 0600, "file", "tok", FILE_PRIVATE, true},
+        {"private over a readable file", "tok", 0644, "file", "tok", FILE_PRIVATE, false},
+        {"a file with a second name", "same", 0644, "hard link", "same", FILE_SHARED, false},
+        {"a link to a file with the bytes", "same", 0644, "symbolic link", "same", FILE_SHARED, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = save_ + "/kept/file", other = save_ + "/kept/other";
+        std::filesystem::remove(path);
+        std::filesystem::remove(other);
+        const std::string way = c.way;
+        const std::string& target = way == "symbolic link" ? other : path;
+        WriteDisk(target, c.old);
+        chmod(target.c_str(), (mode_t)c.mode);
+        if (way == "hard link") {
+            ASSERT_EQ(link(path.c_str(), other.c_str()), 0);
+        }
+        if (way == "symbolic link") {
+            ASSERT_EQ(symlink(other.c_str(), path.c_str()), 0);
+        }
+        struct stat before{}, after{};
+        ASSERT_EQ(lstat(path.c_str(), &before), 0);
+        ASSERT_TRUE(LoadSave_WriteFile("kept/file", c.bytes, (int64_t)strlen(c.bytes), c.access));
+        ASSERT_EQ(lstat(path.c_str(), &after), 0);
+        EXPECT_EQ(ReadDisk(path), c.bytes);
+        EXPECT_EQ(after.st_ino == before.st_ino, c.kept);
+        EXPECT_TRUE(S_ISREG(after.st_mode));
+        if (c.access == FILE_PRIVATE) {
+            EXPECT_EQ(after.st_mode & 0777, 0600u);
+        }
         EXPECT_FALSE(Exists(path + ".tmp"));
     }
 }

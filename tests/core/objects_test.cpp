@@ -125,3 +125,29 @@ TEST(Objects, InheritanceAndCollisionWidening) {
     EXPECT_EQ(Object_Add(), 8);
     EXPECT_STREQ(Object_Name(8), "__newobject8");
 }
+
+TEST(Objects, CollisionPairsListedOnceEitherWayRound) {
+    // a collides with itself and with b, b with a, c with a; d with nothing.
+    std::vector<CodeScriptEntry> scripts = {
+        {"tsl_Object_a_Collision_0", nullptr, Nop}, {"tsl_Object_a_Collision_1", nullptr, Nop},
+        {"tsl_Object_b_Collision_0", nullptr, Nop}, {"tsl_Object_c_Collision_0", nullptr, Nop},
+    };
+    GameHarness harness(scripts);
+    datafile::GameDesc game;
+    game.objects.resize(4);
+    const char* names[] = {"a", "b", "c", "d"};
+    for (int i = 0; i < 4; ++i) game.objects[(size_t)i].name = names[i];
+    harness.BindEvents(game);
+    datafile::RoomDesc room;
+    room.name = "r";
+    game.rooms = {room};
+    ASSERT_TRUE(harness.Start(game)) << harness.Error();
+
+    // Each pair where it is first met, walking the objects in index order: a with itself and a with
+    // b from a (b's event with a adds nothing), and c with a from c, as a has no event with c.
+    int pairCount = 0;
+    const int32_t* pairs = Event_CollisionPairs(&pairCount);
+    EXPECT_EQ(std::vector<int32_t>(pairs, pairs + 2 * pairCount), (std::vector<int32_t>{0, 0, 0, 1, 2, 0}));
+    for (int o = 0; o < 4; ++o)
+        EXPECT_EQ((Object_FindByIndex(o)->flags & OBJ_HAS_COLLISION_EVENTS) != 0, o < 3) << o;
+}

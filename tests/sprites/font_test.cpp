@@ -533,6 +533,50 @@ TEST_F(FreeTypeFonts, FacesOfOneFileShareItsBytesWhileTheFileStaysTheSame) {
     EXPECT_EQ(font->GetTextWidth(w), font->FindGlyph('W')->shift) << "the face kept the bytes it was made from";
 }
 
+// Every face lists its file's characters under 0x10000 in code order, the made-up space among
+// them, whichever face of the file read the character map; a file written over is read anew.
+TEST_F(FreeTypeFonts, EachFaceListsItsOwnFilesCharacters) {
+    auto charactersOf = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<uint16_t> out;
+        FT_Library library = nullptr;
+        FT_Face face = nullptr;
+        if (FT_Init_FreeType(&library) != 0) return out;
+        if (FT_New_Memory_Face(library, (const FT_Byte*)bytes.data(), (FT_Long)bytes.size(), 0, &face) == 0 &&
+            FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0) {
+            FT_UInt index;
+            for (FT_ULong c = FT_Get_First_Char(face, &index); index != 0; c = FT_Get_Next_Char(face, c, &index))
+                if (c < 0x10000) out.push_back((uint16_t)c);
+            out.push_back(32);
+            std::stable_sort(out.begin(), out.end());
+            FT_Done_Face(face);
+        }
+        FT_Done_FreeType(library);
+        return out;
+    };
+    auto listed = [](int font) {
+        const CFontTZ* f = Font_Get(font);
+        std::vector<uint16_t> out;
+        for (int i = 0; f && i < f->glyphCount; ++i) out.push_back(f->glyphs[i].character);
+        return out;
+    };
+    const std::vector<uint16_t> sans = charactersOf(kDejaVu), cjk = charactersOf(kMicroHei);
+    ASSERT_GT(sans.size(), 1000u);
+    ASSERT_GT(cjk.size(), 20000u);
+    const int small = Font_Add("sans.ttf", 12, false, false, 32, 127);
+    const int large = Font_Add("sans.ttf", 20, false, false, 32, 127);
+    EXPECT_EQ(listed(small), sans);
+    EXPECT_EQ(listed(large), sans);
+
+    std::ifstream in(kMicroHei, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(LoadSave_WriteFile("sans.ttf", bytes.data(), (int64_t)bytes.size()));
+    const int other = Font_Add("sans.ttf", 20, false, false, 32, 127);
+    EXPECT_EQ(listed(other), cjk);
+    EXPECT_EQ(listed(large), sans) << "a face made before keeps its own table";
+}
+
 // The glyph record of a character as it stands, without the lookup that would give it a cell.
 const FontGlyph* Peek(const CFontTZ* font, uint32_t c) {
     for (int i = 0; i < font->glyphCount; ++i)
