@@ -266,6 +266,6 @@ void BM_LevelStateSave(benchmark::State& state) {
     state.counters["faults"] = n > 0 ? (double)faults / n : 0;
     game.Finish();
 }
-BENCHMARK(BM_LevelStateSave)->Arg(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelStateSave)->Arg(300)->Unit(benchmark::kMillisecond)->Apply(Bench_LongRun);
 
 }  // namespace
