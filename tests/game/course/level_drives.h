@@ -78,10 +78,11 @@ inline void PrintTo(const Course& c, std::ostream* os) { *os << c.name; }
 // leaves a floor over its edge or reaches the wall where the course turns.
 inline const Course kCourses[] = {
     // Out of the start funnel, right over the first checkpoint and out of the gate into the gulf,
-    // onto the 6 x 1 platform a player lays over the course's flat mark (data/README.md), off whose
-    // end the car, the drive key held, flies on over the lower far rim to the second checkpoint and
-    // the finish.
-    {"rm_collosseum", 9, 2, {{1}}, 7.43, {121, 209}, {0, 0}, {{o::obj_platform_6x1, 1680, 1752}}},
+    // onto the 6 x 2 ramp a player lays flipped to climb over the course's flat mark (data/README.md),
+    // off whose crest the car, the drive key held, flies on over the lower far rim to the second
+    // checkpoint and the finish: a 6 x 1 there lets models 0 and 8 from the race's start fly short
+    // of the far rim, and the ramp on the sloped mark throws model 8 from the third place short.
+    {"rm_collosseum", 9, 2, {{1}}, 7.83, {121, 211}, {0, 0}, {{o::obj_ramp_6x2_flip, 1680, 1752}}},
     // Right along the top shelf and coasting off its end, back left along the middle one, right
     // along the ground; each drop's wait lets the car settle.
     {"rm_breeze1", 8, 3,

@@ -290,9 +290,10 @@ struct Throttle {
     int place = 0;  // over a checkpoint, the place of arrival: 0 a lone player's, 1 to 3 a party's later ones
 };
 const std::vector<Throttle> kFullThrottle = {
-    {"rm_collosseum", 0, 1, 0}, {"rm_collosseum", 0, 1, 20}, {"rm_collosseum", 1, 0, 0}, {"rm_collosseum", 1, 0, 20},
+    {"rm_collosseum", 0, 0, 0}, {"rm_collosseum", 0, 0, 20}, {"rm_collosseum", 0, 1, 0}, {"rm_collosseum", 0, 1, 20},
+    {"rm_collosseum", 0, 8, 0}, {"rm_collosseum", 0, 8, 20}, {"rm_collosseum", 1, 0, 0}, {"rm_collosseum", 1, 0, 20},
     {"rm_collosseum", 1, 1, 0}, {"rm_collosseum", 1, 1, 20}, {"rm_collosseum", 1, 8, 0}, {"rm_collosseum", 1, 0, 0, 3},
-    {"rm_collosseum", 1, 1, 20, 3}, {"rm_collosseum", 1, 8, 10, 3}, {"rm_collosseum", 1, 0, 7, 2},
+    {"rm_collosseum", 1, 1, 20, 3}, {"rm_collosseum", 1, 8, 10, 3}, {"rm_collosseum", 1, 0, 7, 2}, {"rm_collosseum", 1, 8, 0, 2},
     {"rm_collosseum", 2, 0, 0}, {"rm_collosseum", 2, 0, 20}, {"rm_collosseum", 2, 1, 0}, {"rm_collosseum", 2, 1, 20},
     {"rm_breeze1", 0, 0, 0}, {"rm_breeze1", 0, 0, 20}, {"rm_breeze1", 0, 1, 0}, {"rm_breeze1", 0, 1, 19},
     {"rm_breeze1", 1, 0, 0}, {"rm_breeze1", 1, 0, 20}, {"rm_breeze1", 1, 1, 2}, {"rm_breeze1", 1, 1, 20},
@@ -346,8 +347,6 @@ const std::vector<Throttle> kFullThrottle = {
 // it comes to after it): the levels to ease. Once a level is eased, the search is run again and its
 // rows here move to kFullThrottle; run them with --gtest_also_run_disabled_tests.
 const std::vector<Throttle> kFullThrottleToMend = {
-    {"rm_collosseum", 0, 0, 0},  // fell out of the room at x 2742
-    {"rm_collosseum", 0, 8, 0},  // fell out of the room at x 2636
     {"rm_breeze1", 0, 1, 12},  // stuck at 2078,1680 (turned 90)
     {"rm_breeze1", 0, 1, 20},  // stuck at 1137,1680 (turned 90)
     {"rm_breeze1", 1, 0, 1},  // fell out of the room at x 2646
