@@ -168,7 +168,7 @@ TEST_F(PersonsDrive, TheLevelsLegsReactedToLateFinishInSeveralCars) {
         {"rm_breeze1", 0, 16}, {"rm_breeze1", 1, 10}, {"rm_breeze1", 2, 2}, {"rm_breeze1", 4, 16},
         {"rm_breeze1", 6, 18}, {"rm_harbour", 0, 0}, {"rm_harbour", 1, 4}, {"rm_harbour", 2, 12},
         {"rm_harbour", 3, 20}, {"rm_harbour", 7, 2}, {"rm_hotday", 0, 6}, {"rm_hotday", 1, 2},
-        {"rm_hotday", 3, 10}, {"rm_hotday", 6, 14}, {"rm_hotday", 8, 2}, {"rm_broccoli", 1, 2},
+        {"rm_hotday", 3, 10}, {"rm_hotday", 6, 14}, {"rm_hotday", 8, 2}, {"rm_hotday", 8, 15}, {"rm_broccoli", 1, 2},
         {"rm_broccoli", 2, 6}, {"rm_broccoli", 3, 8}, {"rm_broccoli", 5, 12}, {"rm_broccoli", 7, 20},
         {"rm_harbour", 0, 8}, {"rm_harbour", 2, 10}, {"rm_harbour", 4, 10}, {"rm_harbour", 6, 8},
         {"rm_beast", 1, 4}, {"rm_beast", 2, 8}, {"rm_beast", 3, 6}, {"rm_beast", 5, 10}, {"rm_beast", 7, 12},
@@ -328,7 +328,8 @@ const std::vector<Throttle> kFullThrottle = {
     {"rm_hotday", 1, 0, 0}, {"rm_hotday", 1, 0, 20}, {"rm_hotday", 1, 1, 0}, {"rm_hotday", 1, 1, 20},
     {"rm_hotday", 1, 8, 0}, {"rm_hotday", 1, 0, 0, 3}, {"rm_hotday", 1, 1, 20, 3}, {"rm_hotday", 1, 8, 10, 3},
     {"rm_hotday", 2, 0, 0}, {"rm_hotday", 2, 0, 20}, {"rm_hotday", 2, 1, 0}, {"rm_hotday", 2, 1, 20},
-    {"rm_hotday", 2, 8, 0},
+    {"rm_hotday", 2, 8, 0}, {"rm_hotday", 0, 8, 15}, {"rm_hotday", 0, 8, 19}, {"rm_hotday", 1, 0, 7, 1},
+    {"rm_hotday", 1, 0, 20, 1},
     {"rm_beast", 0, 0, 0}, {"rm_beast", 0, 0, 20}, {"rm_beast", 0, 1, 0}, {"rm_beast", 0, 1, 20},
     {"rm_beast", 0, 8, 0}, {"rm_beast", 1, 0, 0}, {"rm_beast", 1, 0, 5}, {"rm_beast", 1, 0, 20},
     {"rm_beast", 1, 1, 0}, {"rm_beast", 1, 1, 2}, {"rm_beast", 1, 1, 20}, {"rm_beast", 1, 8, 0},
@@ -394,10 +395,8 @@ const std::vector<Throttle> kFullThrottleToMend = {
     {"rm_broccoli", 1, 1, 0},  // stuck at 3519,1760 (turned 180)
     {"rm_broccoli", 2, 1, 0},  // flew over the finish; stuck at 241,1748 (turned 1)
     {"rm_goinghome", 0, 0, 0},  // stuck at 3629,1728 (turned 90)
-    {"rm_hotday", 0, 8, 15},  // flew over the finish; fell out of the room at x 7274
-    {"rm_hotday", 0, 8, 19},  // stuck at 295,2021 (turned -116)
-    {"rm_hotday", 1, 0, 7, 1},  // stuck at 1558,2016 (turned 90)
-    {"rm_hotday", 1, 0, 20, 1},  // stuck at 162,2016 (turned -90)
+    {"rm_hotday", 1, 1, 15, 1},  // stuck at 1399,2016 (turned 90)
+    {"rm_hotday", 2, 1, 18},  // stuck at 1551,2016 (turned 90)
     {"rm_beast", 0, 0, 12},  // stuck at 2906,1952 (turned 180)
     {"rm_beast", 0, 8, 1},  // stuck at 768,1942 (turned -198)
     {"rm_beast", 1, 8, 6},  // stuck at 225,1584 (turned 440)
