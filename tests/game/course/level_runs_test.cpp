@@ -221,6 +221,7 @@ TEST_F(PersonsDrive, DISABLED_TheLevelsLegsReactedToLateThatFailToday) {
         {"rm_beast", 0, 18},  // stuck at 3526,768 (turned 90)
         {"rm_beast", 1, 7},  // met checkpoint 2 at 739,1933 first; stuck at 3599,1939 (turned -3)
         {"rm_beast", 1, 17},  // stuck at 2462,1952 (turned 180)
+        {"rm_downhill", 8, 9},  // stuck at 602,1990 (turned -198)
     };
     for (const Case& c : cases) {
         Drive(c);
@@ -337,11 +338,12 @@ const std::vector<Throttle> kFullThrottle = {
     {"rm_beast", 2, 0, 0}, {"rm_beast", 2, 0, 20}, {"rm_beast", 2, 1, 0}, {"rm_beast", 2, 1, 20},
     {"rm_downhill", 0, 0, 0}, {"rm_downhill", 0, 0, 11}, {"rm_downhill", 0, 0, 20}, {"rm_downhill", 0, 1, 2},
     {"rm_downhill", 0, 1, 14}, {"rm_downhill", 0, 1, 20}, {"rm_downhill", 0, 8, 0}, {"rm_downhill", 0, 8, 16},
+    {"rm_downhill", 0, 8, 1},
     {"rm_downhill", 1, 0, 0}, {"rm_downhill", 1, 0, 20}, {"rm_downhill", 1, 1, 3}, {"rm_downhill", 1, 1, 20},
     {"rm_downhill", 1, 8, 0}, {"rm_downhill", 1, 0, 7, 1}, {"rm_downhill", 1, 0, 14, 2}, {"rm_downhill", 1, 1, 12, 3},
-    {"rm_downhill", 1, 8, 0, 1},
+    {"rm_downhill", 1, 8, 0, 1}, {"rm_downhill", 1, 8, 7},
     {"rm_downhill", 2, 0, 0}, {"rm_downhill", 2, 0, 20}, {"rm_downhill", 2, 1, 0}, {"rm_downhill", 2, 1, 20},
-    {"rm_downhill", 2, 8, 0}, {"rm_downhill", 2, 0, 5, 1},
+    {"rm_downhill", 2, 8, 0}, {"rm_downhill", 2, 0, 5, 1}, {"rm_downhill", 2, 8, 5, 1},
     {"rm_downhill", 3, 0, 0}, {"rm_downhill", 3, 0, 20}, {"rm_downhill", 3, 1, 0}, {"rm_downhill", 3, 1, 20},
 };
 // The drives at full throttle that fail today, one for each way a start fails for a car model (what
@@ -403,9 +405,9 @@ const std::vector<Throttle> kFullThrottleToMend = {
     {"rm_beast", 1, 1, 15, 1},  // stuck at 2557,1919 (turned -90)
     {"rm_beast", 1, 0, 8, 3},  // stuck at 2173,1952 (turned -180)
     {"rm_beast", 2, 0, 9, 2},  // stuck at 1266,1920 (turned 90)
-    {"rm_downhill", 0, 8, 1},  // flew over checkpoint 3; met the finish at 3151,1979 first
     {"rm_downhill", 0, 8, 17},  // stuck at 222,2052 (turned -119)
     {"rm_downhill", 0, 8, 20},  // stuck at 2965,1030 (turned -198)
+    {"rm_downhill", 1, 8, 0, 2},  // stuck at 2483,1974 (turned 116)
 };
 
 // A table's rows of one level.
