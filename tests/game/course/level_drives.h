@@ -78,10 +78,11 @@ inline void PrintTo(const Course& c, std::ostream* os) { *os << c.name; }
 // leaves a floor over its edge or reaches the wall where the course turns.
 inline const Course kCourses[] = {
     // Out of the start funnel, right over the first checkpoint and out of the gate into the gulf,
-    // onto the 6 x 1 platform a player lays over the course's flat mark (data/README.md), off whose
-    // end the car, the drive key held, flies on over the lower far rim to the second checkpoint and
-    // the finish.
-    {"rm_collosseum", 9, 2, {{1}}, 7.43, {121, 209}, {0, 0}, {{o::obj_platform_6x1, 1680, 1752}}},
+    // onto the 6 x 2 ramp a player lays flipped to climb over the course's flat mark (data/README.md),
+    // off whose crest the car, the drive key held, flies on over the lower far rim to the second
+    // checkpoint and the finish: a 6 x 1 there lets models 0 and 8 from the race's start fly short
+    // of the far rim, and the ramp on the sloped mark throws model 8 from the third place short.
+    {"rm_collosseum", 9, 2, {{1}}, 7.83, {121, 211}, {0, 0}, {{o::obj_ramp_6x2_flip, 1680, 1752}}},
     // Right along the top shelf and coasting off its end, back left along the middle one, right
     // along the ground; each drop's wait lets the car settle.
     {"rm_breeze1", 8, 3,
@@ -112,10 +113,10 @@ inline const Course kCourses[] = {
     // air straightens a car that tips backwards.
     {"rm_broccoli", 13, 2, {{0, 700}, {1, 1e9, 900}, {0, 1e9, 0, 50}, {1, 1700}, {-1}}, 18.07, {167, 312}, {2, 4}},
     {"rm_goinghome", 14, 2, {{0, 1100}, {1, 1e9, 2000}, {0, 1e9, 0, 45}, {1, 1700}, {-1}}, 22.57, {202, 313}, {3, 3}},
-    {"rm_hotday", 15, 2, {{0, 1196}, {1, 1e9, 3300}, {0, 1e9, 0, 30}, {-1, 1e9, 250}, {1}}, 18, {231, 401}, {2, 3}},
+    {"rm_hotday", 15, 2, {{0, 1196}, {1, 1e9, 3300}, {0, 1e9, 0, 30}, {-1, 1e9, 250}, {1}}, 16.6, {231, 401}, {2, 3}},
     {"rm_beast", 17, 2, {{0, 1560}, {1, 1e9, 3500}, {-1, 1300}, {0, 1850}, {0, 1e9, 0, 20}, {-1, 1e9, 300}, {1}},
-     18.43, {218, 373}, {1, 5}},
-    {"rm_downhill", 19, 3, {{0, 620}, {1, 1e9, 3500}, {-1, 1900}, {1}}, 25.07, {194, 427, 662}, {1, 2, 3}},
+     18.27, {218, 373}, {1, 5}},
+    {"rm_downhill", 19, 3, {{0, 620}, {1, 1e9, 3500}, {-1, 1900}, {1}}, 25.23, {194, 427, 717}, {1, 2, 3}},
 };
 
 inline const Course* CourseNamed(const std::string& name) {

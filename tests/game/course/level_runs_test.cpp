@@ -168,10 +168,11 @@ TEST_F(PersonsDrive, TheLevelsLegsReactedToLateFinishInSeveralCars) {
         {"rm_breeze1", 0, 16}, {"rm_breeze1", 1, 10}, {"rm_breeze1", 2, 2}, {"rm_breeze1", 4, 16},
         {"rm_breeze1", 6, 18}, {"rm_harbour", 0, 0}, {"rm_harbour", 1, 4}, {"rm_harbour", 2, 12},
         {"rm_harbour", 3, 20}, {"rm_harbour", 7, 2}, {"rm_hotday", 0, 6}, {"rm_hotday", 1, 2},
-        {"rm_hotday", 3, 10}, {"rm_hotday", 6, 14}, {"rm_hotday", 8, 2}, {"rm_broccoli", 1, 2},
+        {"rm_hotday", 3, 10}, {"rm_hotday", 6, 14}, {"rm_hotday", 8, 2}, {"rm_hotday", 8, 15}, {"rm_broccoli", 1, 2},
         {"rm_broccoli", 2, 6}, {"rm_broccoli", 3, 8}, {"rm_broccoli", 5, 12}, {"rm_broccoli", 7, 20},
         {"rm_harbour", 0, 8}, {"rm_harbour", 2, 10}, {"rm_harbour", 4, 10}, {"rm_harbour", 6, 8},
         {"rm_beast", 1, 4}, {"rm_beast", 2, 8}, {"rm_beast", 3, 6}, {"rm_beast", 5, 10}, {"rm_beast", 7, 12},
+        {"rm_beast", 0, 18},
         {"rm_strawberry", 0, 8}, {"rm_strawberry", 2, 14}, {"rm_strawberry", 5, 20},
         {"rm_strawberry", 1, 4}, {"rm_strawberry", 3, 4}, {"rm_strawberry", 6, 4},
     };
@@ -216,11 +217,13 @@ TEST_F(PersonsDrive, DISABLED_TheLevelsLegsReactedToLateThatFailToday) {
         {"rm_goinghome", 1, 5},  // stuck at 2400,1728 (turned -90)
         {"rm_goinghome", 1, 7},  // stuck at 3630,1728 (turned 90)
         {"rm_hotday", 1, 5},  // stuck at 3081,1728 (turned -90)
-        {"rm_beast", 0, 5},  // met checkpoint 2 at 737,1929 first; stuck at 3596,1932 (turned -20)
+        {"rm_beast", 0, 2},  // stuck at 1254,1920 (turned 90)
+        {"rm_beast", 0, 5},  // met checkpoint 2 at 737,1929 first; stuck at 3600,1940 (turned -0)
         {"rm_beast", 0, 16},  // stuck at 1327,1952 (turned -180)
-        {"rm_beast", 0, 18},  // stuck at 3526,768 (turned 90)
         {"rm_beast", 1, 7},  // met checkpoint 2 at 739,1933 first; stuck at 3599,1939 (turned -3)
         {"rm_beast", 1, 17},  // stuck at 2462,1952 (turned 180)
+        {"rm_beast", 8, 10},  // met checkpoint 2 at 722,1939 first; gone at 3558,1816 (turned -91)
+        {"rm_downhill", 8, 9},  // stuck at 602,1990 (turned -198)
     };
     for (const Case& c : cases) {
         Drive(c);
@@ -290,9 +293,10 @@ struct Throttle {
     int place = 0;  // over a checkpoint, the place of arrival: 0 a lone player's, 1 to 3 a party's later ones
 };
 const std::vector<Throttle> kFullThrottle = {
-    {"rm_collosseum", 0, 1, 0}, {"rm_collosseum", 0, 1, 20}, {"rm_collosseum", 1, 0, 0}, {"rm_collosseum", 1, 0, 20},
+    {"rm_collosseum", 0, 0, 0}, {"rm_collosseum", 0, 0, 20}, {"rm_collosseum", 0, 1, 0}, {"rm_collosseum", 0, 1, 20},
+    {"rm_collosseum", 0, 8, 0}, {"rm_collosseum", 0, 8, 20}, {"rm_collosseum", 1, 0, 0}, {"rm_collosseum", 1, 0, 20},
     {"rm_collosseum", 1, 1, 0}, {"rm_collosseum", 1, 1, 20}, {"rm_collosseum", 1, 8, 0}, {"rm_collosseum", 1, 0, 0, 3},
-    {"rm_collosseum", 1, 1, 20, 3}, {"rm_collosseum", 1, 8, 10, 3}, {"rm_collosseum", 1, 0, 7, 2},
+    {"rm_collosseum", 1, 1, 20, 3}, {"rm_collosseum", 1, 8, 10, 3}, {"rm_collosseum", 1, 0, 7, 2}, {"rm_collosseum", 1, 8, 0, 2},
     {"rm_collosseum", 2, 0, 0}, {"rm_collosseum", 2, 0, 20}, {"rm_collosseum", 2, 1, 0}, {"rm_collosseum", 2, 1, 20},
     {"rm_breeze1", 0, 0, 0}, {"rm_breeze1", 0, 0, 20}, {"rm_breeze1", 0, 1, 0}, {"rm_breeze1", 0, 1, 19},
     {"rm_breeze1", 1, 0, 0}, {"rm_breeze1", 1, 0, 20}, {"rm_breeze1", 1, 1, 2}, {"rm_breeze1", 1, 1, 20},
@@ -327,27 +331,29 @@ const std::vector<Throttle> kFullThrottle = {
     {"rm_hotday", 1, 0, 0}, {"rm_hotday", 1, 0, 20}, {"rm_hotday", 1, 1, 0}, {"rm_hotday", 1, 1, 20},
     {"rm_hotday", 1, 8, 0}, {"rm_hotday", 1, 0, 0, 3}, {"rm_hotday", 1, 1, 20, 3}, {"rm_hotday", 1, 8, 10, 3},
     {"rm_hotday", 2, 0, 0}, {"rm_hotday", 2, 0, 20}, {"rm_hotday", 2, 1, 0}, {"rm_hotday", 2, 1, 20},
-    {"rm_hotday", 2, 8, 0},
+    {"rm_hotday", 2, 8, 0}, {"rm_hotday", 0, 8, 15}, {"rm_hotday", 0, 8, 19}, {"rm_hotday", 1, 0, 7, 1},
+    {"rm_hotday", 1, 0, 20, 1},
     {"rm_beast", 0, 0, 0}, {"rm_beast", 0, 0, 20}, {"rm_beast", 0, 1, 0}, {"rm_beast", 0, 1, 20},
     {"rm_beast", 0, 8, 0}, {"rm_beast", 1, 0, 0}, {"rm_beast", 1, 0, 5}, {"rm_beast", 1, 0, 20},
     {"rm_beast", 1, 1, 0}, {"rm_beast", 1, 1, 2}, {"rm_beast", 1, 1, 20}, {"rm_beast", 1, 8, 0},
     {"rm_beast", 1, 0, 4, 1}, {"rm_beast", 1, 1, 0, 2}, {"rm_beast", 1, 0, 2, 3}, {"rm_beast", 2, 8, 0},
     {"rm_beast", 2, 0, 0}, {"rm_beast", 2, 0, 20}, {"rm_beast", 2, 1, 0}, {"rm_beast", 2, 1, 20},
+    {"rm_beast", 0, 0, 12}, {"rm_beast", 1, 8, 6}, {"rm_beast", 1, 1, 15, 1}, {"rm_beast", 1, 0, 8, 3},
+    {"rm_beast", 2, 0, 9, 2},
     {"rm_downhill", 0, 0, 0}, {"rm_downhill", 0, 0, 11}, {"rm_downhill", 0, 0, 20}, {"rm_downhill", 0, 1, 2},
     {"rm_downhill", 0, 1, 14}, {"rm_downhill", 0, 1, 20}, {"rm_downhill", 0, 8, 0}, {"rm_downhill", 0, 8, 16},
+    {"rm_downhill", 0, 8, 1},
     {"rm_downhill", 1, 0, 0}, {"rm_downhill", 1, 0, 20}, {"rm_downhill", 1, 1, 3}, {"rm_downhill", 1, 1, 20},
     {"rm_downhill", 1, 8, 0}, {"rm_downhill", 1, 0, 7, 1}, {"rm_downhill", 1, 0, 14, 2}, {"rm_downhill", 1, 1, 12, 3},
-    {"rm_downhill", 1, 8, 0, 1},
+    {"rm_downhill", 1, 8, 0, 1}, {"rm_downhill", 1, 8, 7},
     {"rm_downhill", 2, 0, 0}, {"rm_downhill", 2, 0, 20}, {"rm_downhill", 2, 1, 0}, {"rm_downhill", 2, 1, 20},
-    {"rm_downhill", 2, 8, 0}, {"rm_downhill", 2, 0, 5, 1},
+    {"rm_downhill", 2, 8, 0}, {"rm_downhill", 2, 0, 5, 1}, {"rm_downhill", 2, 8, 5, 1},
     {"rm_downhill", 3, 0, 0}, {"rm_downhill", 3, 0, 20}, {"rm_downhill", 3, 1, 0}, {"rm_downhill", 3, 1, 20},
 };
 // The drives at full throttle that fail today, one for each way a start fails for a car model (what
 // it comes to after it): the levels to ease. Once a level is eased, the search is run again and its
 // rows here move to kFullThrottle; run them with --gtest_also_run_disabled_tests.
 const std::vector<Throttle> kFullThrottleToMend = {
-    {"rm_collosseum", 0, 0, 0},  // fell out of the room at x 2742
-    {"rm_collosseum", 0, 8, 0},  // fell out of the room at x 2636
     {"rm_breeze1", 0, 1, 12},  // stuck at 2078,1680 (turned 90)
     {"rm_breeze1", 0, 1, 20},  // stuck at 1137,1680 (turned 90)
     {"rm_breeze1", 1, 0, 1},  // fell out of the room at x 2646
@@ -395,19 +401,17 @@ const std::vector<Throttle> kFullThrottleToMend = {
     {"rm_broccoli", 1, 1, 0},  // stuck at 3519,1760 (turned 180)
     {"rm_broccoli", 2, 1, 0},  // flew over the finish; stuck at 241,1748 (turned 1)
     {"rm_goinghome", 0, 0, 0},  // stuck at 3629,1728 (turned 90)
-    {"rm_hotday", 0, 8, 15},  // flew over the finish; fell out of the room at x 7274
-    {"rm_hotday", 0, 8, 19},  // stuck at 295,2021 (turned -116)
-    {"rm_hotday", 1, 0, 7, 1},  // stuck at 1558,2016 (turned 90)
-    {"rm_hotday", 1, 0, 20, 1},  // stuck at 162,2016 (turned -90)
-    {"rm_beast", 0, 0, 12},  // stuck at 2906,1952 (turned 180)
-    {"rm_beast", 0, 8, 1},  // stuck at 768,1942 (turned -198)
-    {"rm_beast", 1, 8, 6},  // stuck at 225,1584 (turned 440)
-    {"rm_beast", 1, 1, 15, 1},  // stuck at 2557,1919 (turned -90)
-    {"rm_beast", 1, 0, 8, 3},  // stuck at 2173,1952 (turned -180)
-    {"rm_beast", 2, 0, 9, 2},  // stuck at 1266,1920 (turned 90)
-    {"rm_downhill", 0, 8, 1},  // flew over checkpoint 3; met the finish at 3151,1979 first
+    {"rm_hotday", 1, 1, 15, 1},  // stuck at 1399,2016 (turned 90)
+    {"rm_hotday", 2, 1, 18},  // stuck at 1551,2016 (turned 90)
+    {"rm_beast", 0, 0, 1},  // stuck at 935,1920 (turned 90)
+    {"rm_beast", 0, 8, 1},  // stuck at 894,1942 (turned -198)
+    {"rm_beast", 1, 8, 3},  // stuck at 222,1584 (turned 86)
+    {"rm_beast", 1, 1, 9, 3},  // stuck at 1125,1920 (turned 90)
+    {"rm_beast", 2, 1, 16, 1},  // stuck at 1065,1920 (turned 90)
+    {"rm_beast", 2, 8, 12, 1},  // stuck at 2943,1942 (turned 162)
     {"rm_downhill", 0, 8, 17},  // stuck at 222,2052 (turned -119)
     {"rm_downhill", 0, 8, 20},  // stuck at 2965,1030 (turned -198)
+    {"rm_downhill", 1, 8, 0, 2},  // stuck at 2483,1974 (turned 116)
 };
 
 // A table's rows of one level.
