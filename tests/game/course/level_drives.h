@@ -101,9 +101,8 @@ inline const Course kCourses[] = {
     {"rm_harbour", 16, 2, {{1, 700, 3390}, {0, 700}, {-1, 1200}, {1, 1e9, 3450}, {0, 1700}, {-1}}, 30.57, {150, 510},
      {2, 3}},
     // Right into the crater and up into the cave, back left to the left wall, and right again onto
-    // the finish; a car that flies over it is backed onto it.
-    {"rm_inferno", 18, 3, {{0, 1400}, {1, 1e9, 3500}, {-1, 1e9, 400}, {1, 1e9, 3500}, {.dir = -1, .mends = true}}, 24.3,
-     {154, 195, 466}, {1, 1, 2}},
+    // the finish at the cave's end wall.
+    {"rm_inferno", 18, 3, {{0, 1400}, {1, 1e9, 3500}, {-1, 1e9, 400}, {1}}, 21.83, {154, 174, 467}, {1, 1, 2}},
     // Down the four ice floors. The upper floors' ice lies on plain platforms and grows no icicles
     // over the floors below; only the bottom floor's hang free, and they fall out of the room.
     {"rm_winterwonderland", 20, 3, {{0, 620}, {1, 960}, {-1, 1340}, {1, 1e9, 3300}, {0, 1830}, {-1}},

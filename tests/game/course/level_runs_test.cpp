@@ -174,6 +174,7 @@ TEST_F(PersonsDrive, TheLevelsLegsReactedToLateFinishInSeveralCars) {
         {"rm_beast", 1, 4}, {"rm_beast", 2, 8}, {"rm_beast", 3, 6}, {"rm_beast", 5, 10}, {"rm_beast", 7, 12},
         {"rm_strawberry", 0, 8}, {"rm_strawberry", 2, 14}, {"rm_strawberry", 5, 20},
         {"rm_strawberry", 1, 4}, {"rm_strawberry", 3, 4}, {"rm_strawberry", 6, 4},
+        {"rm_inferno", 0, 5},
     };
     for (const Case& c : cases) {
         Drive(c);
@@ -196,7 +197,8 @@ TEST_F(PersonsDrive, DISABLED_TheLevelsLegsReactedToLateThatFailToday) {
         {"rm_strawberry", 0, 10},  // stuck at 3222,1728 (turned -90)
         {"rm_strawberry", 0, 20},  // stuck at 1308,1728 (turned 90)
         {"rm_harbour", 1, 9},  // flew over checkpoint 2; met the finish at 1287,1817 first; stuck at 576,1820 (turned 0)
-        {"rm_inferno", 0, 5},  // stuck at 214,1452 (turned -90)
+        {"rm_inferno", 8, 3},  // met the finish at 3207,1474 first; stuck at 3394,1474 (turned 162)
+        {"rm_inferno", 8, 4},  // stuck at 2777,1474 (turned 162)
         {"rm_winterwonderland", 0, 9},  // stuck at 1208,1469 (turned -84)
         {"rm_winterwonderland", 0, 19},  // stuck at 1204,1737 (turned 26)
         {"rm_winterwonderland", 1, 7},  // stuck at 1204,1737 (turned 25)
@@ -233,9 +235,9 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelRun, ::testing::ValuesIn(kCourses),
 
 // The legs as a person drives them at full throttle, the key held on each: over the start funnel
 // and through every coasting leg and wait the way the car goes (the harbour's start faces left,
-// where its legs first hold right in the funnel), a mending leg left out (the strawberry's and the
-// inferno's backing onto the finish) and a nudge too (a press against the travel for some frames in
-// the air between legs along it), a turn in the air kept (the breeze's onto the ground), and from a
+// where its legs first hold right in the funnel), a mending leg left out (one that backs the car
+// onto a finish it flew over) and a nudge too (a press against the travel for some frames in the
+// air between legs along it), a turn in the air kept (the breeze's onto the ground), and from a
 // checkpoint from the leg it counts in.
 TEST(FullThrottleLegs, HoldTheKeyTheWayTheCarGoesAndTurnOnlyWhereTheCourseTurns) {
     struct Case {
@@ -267,6 +269,11 @@ TEST(FullThrottleLegs, HoldTheKeyTheWayTheCarGoesAndTurnOnlyWhereTheCourseTurns)
     std::vector<int> dirs;
     for (const Leg& leg : drive::FullThrottle(nudged, 0, 1)) dirs.push_back(leg.dir);
     EXPECT_EQ(dirs, (std::vector<int>{1, 1, -1, -1, 1})) << "the nudge left out";
+    // A leg that backs the car onto the finish it flew over is no drive of a person's.
+    const std::vector<Leg> mended = {{0, 1400}, {1, 1e9, 3500}, {-1, 1e9, 400}, {1, 1e9, 3500}, {.dir = -1, .mends = true}};
+    dirs.clear();
+    for (const Leg& leg : drive::FullThrottle(mended, 0, 1)) dirs.push_back(leg.dir);
+    EXPECT_EQ(dirs, (std::vector<int>{1, 1, -1, 1})) << "the mending leg left out";
     // The harbour's first leg ended past x 3390 to the right: driven left it waits for the drop alone.
     const std::vector<Leg> harbour = drive::FullThrottle(CourseNamed("rm_harbour")->drive, 0, -1);
     EXPECT_EQ(harbour[0].pastX, 0);
@@ -308,10 +315,16 @@ const std::vector<Throttle> kFullThrottle = {
     {"rm_harbour", 0, 0, 0}, {"rm_harbour", 0, 0, 20}, {"rm_harbour", 0, 1, 0}, {"rm_harbour", 0, 1, 20},
     {"rm_harbour", 1, 0, 0}, {"rm_harbour", 1, 0, 20}, {"rm_harbour", 1, 1, 1}, {"rm_harbour", 1, 1, 20},
     {"rm_harbour", 2, 0, 0}, {"rm_harbour", 2, 0, 20}, {"rm_harbour", 2, 1, 0}, {"rm_harbour", 2, 1, 20},
-    {"rm_inferno", 0, 0, 0}, {"rm_inferno", 0, 0, 20}, {"rm_inferno", 0, 1, 0}, {"rm_inferno", 0, 1, 20},
-    {"rm_inferno", 1, 0, 0}, {"rm_inferno", 1, 0, 20}, {"rm_inferno", 1, 1, 1}, {"rm_inferno", 1, 1, 20},
-    {"rm_inferno", 2, 0, 0}, {"rm_inferno", 2, 0, 20}, {"rm_inferno", 2, 1, 1}, {"rm_inferno", 2, 1, 19},
-    {"rm_inferno", 3, 0, 1}, {"rm_inferno", 3, 0, 20}, {"rm_inferno", 3, 1, 1}, {"rm_inferno", 3, 1, 18},
+    {"rm_inferno", 0, 0, 0}, {"rm_inferno", 0, 0, 1}, {"rm_inferno", 0, 0, 20}, {"rm_inferno", 0, 1, 0},
+    {"rm_inferno", 0, 1, 1}, {"rm_inferno", 0, 1, 20}, {"rm_inferno", 0, 8, 0}, {"rm_inferno", 1, 0, 0},
+    {"rm_inferno", 1, 0, 6}, {"rm_inferno", 1, 0, 20}, {"rm_inferno", 1, 1, 0}, {"rm_inferno", 1, 1, 1},
+    {"rm_inferno", 1, 1, 20}, {"rm_inferno", 1, 8, 0}, {"rm_inferno", 1, 0, 1, 1}, {"rm_inferno", 1, 1, 0, 2},
+    {"rm_inferno", 1, 8, 0, 3}, {"rm_inferno", 2, 0, 0}, {"rm_inferno", 2, 0, 3}, {"rm_inferno", 2, 0, 9},
+    {"rm_inferno", 2, 0, 20}, {"rm_inferno", 2, 1, 0}, {"rm_inferno", 2, 1, 1}, {"rm_inferno", 2, 1, 19},
+    {"rm_inferno", 2, 1, 20}, {"rm_inferno", 2, 8, 0}, {"rm_inferno", 2, 0, 0, 1}, {"rm_inferno", 2, 1, 0, 2},
+    {"rm_inferno", 2, 8, 0, 3}, {"rm_inferno", 3, 0, 0}, {"rm_inferno", 3, 0, 1}, {"rm_inferno", 3, 0, 20},
+    {"rm_inferno", 3, 1, 0}, {"rm_inferno", 3, 1, 1}, {"rm_inferno", 3, 1, 18}, {"rm_inferno", 3, 8, 0},
+    {"rm_inferno", 3, 0, 0, 1}, {"rm_inferno", 3, 1, 0, 2}, {"rm_inferno", 3, 8, 0, 3},
     {"rm_winterwonderland", 0, 0, 0}, {"rm_winterwonderland", 0, 0, 20}, {"rm_winterwonderland", 0, 1, 0},
     {"rm_winterwonderland", 0, 1, 20}, {"rm_winterwonderland", 1, 0, 2}, {"rm_winterwonderland", 1, 0, 20},
     {"rm_winterwonderland", 1, 1, 1}, {"rm_winterwonderland", 1, 1, 19}, {"rm_winterwonderland", 2, 0, 0},
@@ -372,16 +385,18 @@ const std::vector<Throttle> kFullThrottleToMend = {
     {"rm_harbour", 0, 1, 18},  // stuck at 2960,1252 (turned 90)
     {"rm_harbour", 1, 1, 0},  // stuck at 3017,1281 (turned 168)
     {"rm_harbour", 1, 1, 6},  // stuck at 3214,1784 (turned 180)
-    {"rm_inferno", 0, 0, 1},  // flew over the finish; stuck at 3644,1464 (turned -20)
-    {"rm_inferno", 0, 1, 1},  // flew over the finish; stuck at 3648,1472 (turned -0)
-    {"rm_inferno", 1, 0, 6},  // flew over the finish; stuck at 3644,1466 (turned -16)
-    {"rm_inferno", 1, 1, 0},  // flew over the finish; stuck at 3644,1465 (turned -15)
-    {"rm_inferno", 2, 0, 3},  // flew over the finish; stuck at 3622,1472 (turned -0)
-    {"rm_inferno", 2, 0, 9},  // stuck at 236,1477 (turned -155)
-    {"rm_inferno", 2, 1, 0},  // flew over the finish; stuck at 3602,1472 (turned 0)
-    {"rm_inferno", 2, 1, 20},  // stuck at 395,1452 (turned -90)
-    {"rm_inferno", 3, 0, 0},  // flew over the finish; stuck at 3647,1471 (turned -2)
-    {"rm_inferno", 3, 1, 0},  // flew over the finish; stuck at 3646,1469 (turned -5)
+    {"rm_inferno", 1, 0, 12},  // stuck at 3053,1452 (turned 90)
+    {"rm_inferno", 1, 0, 0, 1},  // stuck at 547,1452 (turned -90)
+    {"rm_inferno", 1, 1, 16, 2},  // stuck at 508,1484 (turned -180)
+    {"rm_inferno", 2, 1, 13},  // stuck at 297,1451 (turned -90)
+    {"rm_inferno", 2, 0, 8, 1},  // met the finish at 3230,1470 first; stuck at 2693,1452 (turned -90)
+    {"rm_inferno", 2, 0, 6, 2},  // stuck at 309,1452 (turned -90)
+    {"rm_inferno", 1, 8, 15, 1},  // stuck at 259,1474 (turned -199)
+    {"rm_inferno", 1, 8, 16, 2},  // stuck at 247,1474 (turned -198)
+    {"rm_inferno", 2, 8, 17},  // met the finish at 3218,1465 first; stuck at 1031,1474 (turned -161)
+    {"rm_inferno", 2, 8, 14, 1},  // stuck at 2008,1666 (turned 198)
+    {"rm_inferno", 2, 8, 3, 2},  // stuck at 1851,1666 (turned 198)
+    {"rm_inferno", 3, 8, 3, 1},  // stuck at 2864,1474 (turned 162)
     {"rm_winterwonderland", 0, 0, 6},  // stuck at 863,1051 (turned -3)
     {"rm_winterwonderland", 1, 0, 0},  // stuck at 1204,1737 (turned 26)
     {"rm_winterwonderland", 1, 0, 4},  // flew over checkpoint 3; met the finish at 1305,1946 first; stuck at 340,1944 (turned 21)
