@@ -92,12 +92,11 @@ inline const Course kCourses[] = {
     {"rm_spaceship", 10, 3,
      {{0, 1650}, {1, 1e9, 3400}, {0, 1e9, 0, 30}, {-1, 1e9, 1820}, {0, 1e9, 0, 30}, {1, 1e9, 3400}, {0, 1e9, 0, 30}, {-1}},
      23.5, {210, 353, 504}, {1, 3, 5}},
-    // Over the mound to the far wall, backed over it to the left end, then rolled over it onto the
-    // finish; a car the mound throws past the finish is backed onto it from beyond.
+    // Over the mound to the far wall, backed over it to the left end, then over it again to the
+    // finish at the far wall.
     {"rm_strawberry", 12, 2,
-     {{0, 1650}, {1, 1e9, 3400}, {0, 1e9, 0, 30}, {-1, 1e9, 1000}, {0, 1e9, 0, 30}, {1, 1e9, 1450}, {0, 1e9, 2950},
-      {.dir = -1, .pastX = 2700, .mends = true}, {0}},
-     24.37, {194, 453}, {1, 3}},
+     {{0, 1650}, {1, 1e9, 3400}, {0, 1e9, 0, 30}, {-1, 1e9, 1000}, {0, 1e9, 0, 30}, {1}},
+     20.07, {180, 432}, {1, 3}},
     {"rm_harbour", 16, 2, {{1, 700, 3390}, {0, 700}, {-1, 1200}, {1, 1e9, 3450}, {0, 1700}, {-1}}, 30.57, {150, 510},
      {2, 3}},
     // Right into the crater and up into the cave, back left to the left wall, and right again onto
