@@ -168,8 +168,10 @@ TEST_F(PersonsDrive, TheLevelsLegsReactedToLateFinishInSeveralCars) {
         {"rm_breeze1", 0, 16}, {"rm_breeze1", 1, 10}, {"rm_breeze1", 2, 2}, {"rm_breeze1", 4, 16},
         {"rm_breeze1", 6, 18}, {"rm_harbour", 0, 0}, {"rm_harbour", 1, 4}, {"rm_harbour", 2, 12},
         {"rm_harbour", 3, 20}, {"rm_harbour", 7, 2}, {"rm_hotday", 0, 6}, {"rm_hotday", 1, 2},
-        {"rm_hotday", 3, 10}, {"rm_hotday", 6, 14}, {"rm_hotday", 8, 2}, {"rm_broccoli", 1, 2},
-        {"rm_broccoli", 2, 6}, {"rm_broccoli", 3, 8}, {"rm_broccoli", 5, 12}, {"rm_broccoli", 7, 20},
+        {"rm_hotday", 3, 10}, {"rm_hotday", 6, 14}, {"rm_hotday", 8, 2},
+        {"rm_broccoli", 1, 2}, {"rm_broccoli", 2, 6}, {"rm_broccoli", 3, 8}, {"rm_broccoli", 5, 12},
+        {"rm_broccoli", 7, 20}, {"rm_broccoli", 0, 1}, {"rm_broccoli", 0, 4}, {"rm_broccoli", 0, 6},
+        {"rm_broccoli", 0, 11}, {"rm_broccoli", 0, 14}, {"rm_broccoli", 1, 5}, {"rm_broccoli", 1, 13},
         {"rm_harbour", 0, 8}, {"rm_harbour", 2, 10}, {"rm_harbour", 4, 10}, {"rm_harbour", 6, 8},
         {"rm_beast", 1, 4}, {"rm_beast", 2, 8}, {"rm_beast", 3, 6}, {"rm_beast", 5, 10}, {"rm_beast", 7, 12},
         {"rm_strawberry", 0, 8}, {"rm_strawberry", 2, 14}, {"rm_strawberry", 5, 20}, {"rm_strawberry", 1, 4},
@@ -203,14 +205,13 @@ TEST_F(PersonsDrive, DISABLED_TheLevelsLegsReactedToLateThatFailToday) {
         {"rm_winterwonderland", 1, 7},  // stuck at 1204,1737 (turned 25)
         {"rm_winterwonderland", 1, 13},  // stuck at 208,1343 (turned -90)
         {"rm_winterwonderland", 1, 19},  // stuck at 3535,1032 (turned 90)
-        {"rm_broccoli", 0, 1},  // stuck at 2527,1214 (turned -21)
-        {"rm_broccoli", 0, 4},  // flew over checkpoint 1; met checkpoint 2 at 3462,1708 first; stuck at 241,1747 (turned 3)
-        {"rm_broccoli", 0, 6},  // stuck at 3632,1728 (turned 90)
-        {"rm_broccoli", 0, 11},  // stuck at 3602,1757 (turned 161)
-        {"rm_broccoli", 0, 14},  // flew over checkpoint 1; met the finish at 924,1736 first; stuck at 257,1728 (turned -90)
-        {"rm_broccoli", 0, 19},  // flew over checkpoint 1; met checkpoint 2 at 3600,1729 first; stuck at 1224,1728 (turned -90)
-        {"rm_broccoli", 1, 5},  // flew over checkpoint 1; met checkpoint 2 at 3572,1713 first; stuck at 241,1748 (turned 1)
-        {"rm_broccoli", 1, 13},  // stuck at 3601,1757 (turned 165)
+        {"rm_broccoli", 0, 0},  // stuck at 3600,1758 (turned 172)
+        {"rm_broccoli", 0, 12},  // stuck at 3604,1727 (turned 90)
+        {"rm_broccoli", 0, 19},  // flew over checkpoint 1; met checkpoint 2 at 3528,1710 first; stuck at 241,1748 (turned 0)
+        {"rm_broccoli", 1, 7},  // flew over checkpoint 1; met checkpoint 2 at 3582,1740 first; stuck at 3568,1760 (turned 180)
+        {"rm_broccoli", 1, 14},  // stuck at 3575,1760 (turned 180)
+        {"rm_broccoli", 1, 16},  // stuck at 3514,1760 (turned 180)
+        {"rm_broccoli", 8, 4},  // stuck at 2954,1750 (turned -199)
         {"rm_goinghome", 0, 2},  // stuck at 3631,1728 (turned 90)
         {"rm_goinghome", 0, 7},  // stuck at 2812,1760 (turned -180)
         {"rm_goinghome", 0, 16},  // stuck at 1532,1760 (turned -180)
@@ -335,8 +336,11 @@ const std::vector<Throttle> kFullThrottle = {
     {"rm_winterwonderland", 2, 0, 20}, {"rm_winterwonderland", 2, 1, 0}, {"rm_winterwonderland", 2, 1, 20},
     {"rm_winterwonderland", 3, 0, 0}, {"rm_winterwonderland", 3, 0, 20}, {"rm_winterwonderland", 3, 1, 0},
     {"rm_winterwonderland", 3, 1, 20},
-    {"rm_broccoli", 0, 0, 0}, {"rm_broccoli", 0, 0, 20}, {"rm_broccoli", 0, 1, 0}, {"rm_broccoli", 0, 1, 20},
-    {"rm_broccoli", 1, 0, 0}, {"rm_broccoli", 1, 0, 20}, {"rm_broccoli", 2, 0, 0}, {"rm_broccoli", 2, 0, 20},
+    {"rm_broccoli", 0, 0, 0}, {"rm_broccoli", 0, 0, 20}, {"rm_broccoli", 0, 1, 0}, {"rm_broccoli", 0, 1, 10},
+    {"rm_broccoli", 0, 1, 20}, {"rm_broccoli", 0, 8, 0}, {"rm_broccoli", 1, 0, 0}, {"rm_broccoli", 1, 0, 20},
+    {"rm_broccoli", 1, 1, 0}, {"rm_broccoli", 1, 8, 0}, {"rm_broccoli", 1, 0, 0, 1}, {"rm_broccoli", 1, 1, 0, 2},
+    {"rm_broccoli", 1, 8, 0, 3}, {"rm_broccoli", 2, 0, 0}, {"rm_broccoli", 2, 0, 20}, {"rm_broccoli", 2, 1, 0},
+    {"rm_broccoli", 2, 8, 0}, {"rm_broccoli", 2, 0, 0, 1}, {"rm_broccoli", 2, 1, 0, 2}, {"rm_broccoli", 2, 8, 0, 3},
     {"rm_goinghome", 0, 1, 0}, {"rm_goinghome", 0, 1, 20}, {"rm_goinghome", 1, 0, 0}, {"rm_goinghome", 1, 0, 20},
     {"rm_goinghome", 1, 1, 0}, {"rm_goinghome", 1, 1, 20}, {"rm_goinghome", 2, 0, 0}, {"rm_goinghome", 2, 0, 20},
     {"rm_goinghome", 2, 1, 0}, {"rm_goinghome", 2, 1, 20},
@@ -408,9 +412,6 @@ const std::vector<Throttle> kFullThrottleToMend = {
     {"rm_winterwonderland", 1, 1, 7},  // stuck at 1230,1728 (turned 90)
     {"rm_winterwonderland", 1, 1, 13},  // stuck at 1204,1755 (turned 154)
     {"rm_winterwonderland", 1, 1, 17},  // stuck at 3531,1921 (turned 104)
-    {"rm_broccoli", 0, 1, 10},  // flew over the finish; stuck at 242,1745 (turned 7)
-    {"rm_broccoli", 1, 1, 0},  // stuck at 3519,1760 (turned 180)
-    {"rm_broccoli", 2, 1, 0},  // flew over the finish; stuck at 241,1748 (turned 1)
     {"rm_goinghome", 0, 0, 0},  // stuck at 3629,1728 (turned 90)
     {"rm_hotday", 0, 8, 15},  // flew over the finish; fell out of the room at x 7274
     {"rm_hotday", 0, 8, 19},  // stuck at 295,2021 (turned -116)
