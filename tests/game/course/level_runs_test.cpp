@@ -176,6 +176,7 @@ TEST_F(PersonsDrive, TheLevelsLegsReactedToLateFinishInSeveralCars) {
         {"rm_beast", 1, 4}, {"rm_beast", 2, 8}, {"rm_beast", 3, 6}, {"rm_beast", 5, 10}, {"rm_beast", 7, 12},
         {"rm_strawberry", 0, 8}, {"rm_strawberry", 2, 14}, {"rm_strawberry", 5, 20}, {"rm_strawberry", 1, 4},
         {"rm_strawberry", 3, 4}, {"rm_strawberry", 6, 4}, {"rm_strawberry", 0, 10}, {"rm_strawberry", 0, 20},
+        {"rm_strawberry", 8, 13},
         {"rm_inferno", 0, 5},
         {"rm_goinghome", 0, 2}, {"rm_goinghome", 0, 7}, {"rm_goinghome", 0, 16}, {"rm_goinghome", 1, 5},
         {"rm_goinghome", 1, 7},
@@ -198,7 +199,6 @@ TEST_F(PersonsDrive, DISABLED_TheLevelsLegsReactedToLateThatFailToday) {
         {"rm_breeze1", 1, 7},  // stuck at 3292,1151 (turned 90)
         {"rm_spaceship", 1, 13},  // stuck at 3534,1485 (turned 80)
         {"rm_spaceship", 1, 14},  // met the finish at 2189,1739 first; stuck at 1704,1728 (turned -90)
-        {"rm_strawberry", 8, 13},  // flew over checkpoint 2; met the finish at 3045,1732 first; fell out of the room at x 7175
         {"rm_harbour", 1, 9},  // flew over checkpoint 2; met the finish at 1287,1817 first; stuck at 576,1820 (turned 0)
         {"rm_inferno", 8, 3},  // met the finish at 3207,1474 first; stuck at 3394,1474 (turned 162)
         {"rm_inferno", 8, 4},  // stuck at 2777,1474 (turned 162)
@@ -317,6 +317,8 @@ const std::vector<Throttle> kFullThrottle = {
     {"rm_strawberry", 2, 0, 8}, {"rm_strawberry", 2, 0, 12}, {"rm_strawberry", 2, 1, 0}, {"rm_strawberry", 2, 1, 4},
     {"rm_strawberry", 2, 1, 20}, {"rm_strawberry", 2, 8, 0}, {"rm_strawberry", 2, 0, 0, 1},
     {"rm_strawberry", 2, 1, 0, 2}, {"rm_strawberry", 2, 8, 0, 3},
+    {"rm_strawberry", 1, 0, 13}, {"rm_strawberry", 1, 1, 15, 2}, {"rm_strawberry", 1, 1, 6, 3},
+    {"rm_strawberry", 1, 8, 0, 2},
     {"rm_harbour", 0, 0, 0}, {"rm_harbour", 0, 0, 20}, {"rm_harbour", 0, 1, 0}, {"rm_harbour", 0, 1, 20},
     {"rm_harbour", 1, 0, 0}, {"rm_harbour", 1, 0, 20}, {"rm_harbour", 1, 1, 1}, {"rm_harbour", 1, 1, 20},
     {"rm_harbour", 2, 0, 0}, {"rm_harbour", 2, 0, 20}, {"rm_harbour", 2, 1, 0}, {"rm_harbour", 2, 1, 20},
@@ -384,12 +386,9 @@ const std::vector<Throttle> kFullThrottleToMend = {
     {"rm_spaceship", 0, 1, 13},  // met the finish at 2172,1743 first; stuck at 1707,1725 (turned -81)
     {"rm_spaceship", 1, 1, 3},  // stuck at 3031,1728 (turned -90)
     {"rm_spaceship", 1, 1, 19},  // met the finish at 2169,1742 first; stuck at 1761,1728 (turned -90)
-    {"rm_strawberry", 1, 0, 13},  // met the finish at 3034,1743 first; stuck at 3500,1740 (turned -21)
     {"rm_strawberry", 1, 0, 16, 2},  // met the finish at 3037,1746 first; stuck at 2888,1728 (turned -90)
-    {"rm_strawberry", 1, 1, 15, 2},  // stuck at 339,1728 (turned -90)
-    {"rm_strawberry", 1, 1, 6, 3},  // stuck at 336,1758 (turned -176)
     {"rm_strawberry", 0, 8, 3},  // flew over checkpoint 2; met the finish at 3048,1741 first; fell out of the room at x 6548
-    {"rm_strawberry", 1, 8, 0, 2},  // met the finish at 3050,1745 first; stuck at 3286,1750 (turned -161)
+    {"rm_strawberry", 1, 8, 5, 1},  // met the finish at 3048,1742 first; stuck at 3497,1733 (turned 116)
     {"rm_harbour", 0, 1, 18},  // stuck at 2960,1252 (turned 90)
     {"rm_harbour", 1, 1, 0},  // stuck at 3017,1281 (turned 168)
     {"rm_harbour", 1, 1, 6},  // stuck at 3214,1784 (turned 180)
