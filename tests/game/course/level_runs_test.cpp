@@ -179,7 +179,7 @@ TEST_F(PersonsDrive, TheLevelsLegsReactedToLateFinishInSeveralCars) {
         {"rm_strawberry", 8, 13},
         {"rm_inferno", 0, 5},
         {"rm_goinghome", 0, 2}, {"rm_goinghome", 0, 7}, {"rm_goinghome", 0, 16}, {"rm_goinghome", 1, 5},
-        {"rm_goinghome", 1, 7},
+        {"rm_goinghome", 1, 7}, {"rm_goinghome", 1, 15}, {"rm_goinghome", 4, 15},
     };
     for (const Case& c : cases) {
         Drive(c);
@@ -214,9 +214,8 @@ TEST_F(PersonsDrive, DISABLED_TheLevelsLegsReactedToLateThatFailToday) {
         {"rm_broccoli", 1, 14},  // stuck at 3575,1760 (turned 180)
         {"rm_broccoli", 1, 16},  // stuck at 3514,1760 (turned 180)
         {"rm_broccoli", 8, 4},  // stuck at 2954,1750 (turned -199)
-        {"rm_goinghome", 1, 15},  // stuck at 2240,1728 (turned -90)
         {"rm_goinghome", 8, 0},  // stuck at 3311,1750 (turned 162)
-        {"rm_goinghome", 8, 18},  // met the finish at 684,1541 first; gone at 257,1547 (turned 99)
+        {"rm_goinghome", 8, 18},  // met the finish at 573,1541 first; stuck at 521,1558 (turned 162)
         {"rm_hotday", 1, 5},  // stuck at 3081,1728 (turned -90)
         {"rm_beast", 0, 5},  // met checkpoint 2 at 737,1929 first; stuck at 3596,1932 (turned -20)
         {"rm_beast", 0, 16},  // stuck at 1327,1952 (turned -180)
@@ -348,6 +347,8 @@ const std::vector<Throttle> kFullThrottle = {
     {"rm_goinghome", 1, 8, 0}, {"rm_goinghome", 1, 0, 0, 1}, {"rm_goinghome", 1, 1, 0, 2}, {"rm_goinghome", 1, 8, 0, 3},
     {"rm_goinghome", 2, 0, 0}, {"rm_goinghome", 2, 0, 20}, {"rm_goinghome", 2, 1, 0}, {"rm_goinghome", 2, 1, 20},
     {"rm_goinghome", 2, 8, 0}, {"rm_goinghome", 2, 0, 0, 1}, {"rm_goinghome", 2, 1, 0, 2}, {"rm_goinghome", 2, 8, 0, 3},
+    {"rm_goinghome", 1, 1, 14, 2}, {"rm_goinghome", 1, 8, 10}, {"rm_goinghome", 1, 8, 3, 1},
+    {"rm_goinghome", 1, 8, 11, 1}, {"rm_goinghome", 1, 8, 13, 1},
     {"rm_hotday", 0, 0, 0}, {"rm_hotday", 0, 0, 20}, {"rm_hotday", 0, 1, 0}, {"rm_hotday", 0, 1, 20},
     {"rm_hotday", 1, 0, 0}, {"rm_hotday", 1, 0, 20}, {"rm_hotday", 1, 1, 0}, {"rm_hotday", 1, 1, 20},
     {"rm_hotday", 1, 8, 0}, {"rm_hotday", 1, 0, 0, 3}, {"rm_hotday", 1, 1, 20, 3}, {"rm_hotday", 1, 8, 10, 3},
@@ -413,11 +414,8 @@ const std::vector<Throttle> kFullThrottleToMend = {
     {"rm_winterwonderland", 1, 1, 7},  // stuck at 1230,1728 (turned 90)
     {"rm_winterwonderland", 1, 1, 13},  // stuck at 1204,1755 (turned 154)
     {"rm_winterwonderland", 1, 1, 17},  // stuck at 3531,1921 (turned 104)
-    {"rm_goinghome", 1, 1, 14, 2},  // stuck at 2274,1728 (turned -90)
-    {"rm_goinghome", 1, 8, 10},  // stuck at 3620,1726 (turned -89)
-    {"rm_goinghome", 1, 8, 3, 1},  // stuck at 1607,1750 (turned -199)
-    {"rm_goinghome", 1, 8, 11, 1},  // stuck at 3620,1726 (turned -89)
-    {"rm_goinghome", 1, 8, 13, 1},  // stuck at 3341,1733 (turned -117)
+    {"rm_goinghome", 1, 8, 2},  // stuck at 1665,1750 (turned -199)
+    {"rm_goinghome", 1, 8, 17, 1},  // stuck at 3327,1733 (turned -116)
     {"rm_hotday", 0, 8, 15},  // flew over the finish; fell out of the room at x 7274
     {"rm_hotday", 0, 8, 19},  // stuck at 295,2021 (turned -116)
     {"rm_hotday", 1, 0, 7, 1},  // stuck at 1558,2016 (turned 90)
