@@ -93,26 +93,24 @@ inline const Course kCourses[] = {
     {"rm_spaceship", 10, 3,
      {{0, 1650}, {1, 1e9, 3400}, {0, 1e9, 0, 30}, {-1, 1e9, 1820}, {0, 1e9, 0, 30}, {1, 1e9, 3400}, {0, 1e9, 0, 30}, {-1}},
      23.5, {210, 353, 504}, {1, 3, 5}},
-    // Over the mound to the far wall, backed over it to the left end, then rolled over it onto the
-    // finish; a car the mound throws past the finish is backed onto it from beyond.
+    // Over the mound to the far wall, backed over it to the left end, then over it again to the
+    // finish at the far wall.
     {"rm_strawberry", 12, 2,
-     {{0, 1650}, {1, 1e9, 3400}, {0, 1e9, 0, 30}, {-1, 1e9, 1000}, {0, 1e9, 0, 30}, {1, 1e9, 1450}, {0, 1e9, 2950},
-      {.dir = -1, .pastX = 2700, .mends = true}, {0}},
-     24.37, {194, 453}, {1, 3}},
+     {{0, 1650}, {1, 1e9, 3400}, {0, 1e9, 0, 30}, {-1, 1e9, 1000}, {0, 1e9, 0, 30}, {1}},
+     20.07, {180, 432}, {1, 3}},
     {"rm_harbour", 16, 2, {{1, 700, 3390}, {0, 700}, {-1, 1200}, {1, 1e9, 3450}, {0, 1700}, {-1}}, 30.57, {150, 510},
      {2, 3}},
     // Right into the crater and up into the cave, back left to the left wall, and right again onto
-    // the finish; a car that flies over it is backed onto it.
-    {"rm_inferno", 18, 3, {{0, 1400}, {1, 1e9, 3500}, {-1, 1e9, 400}, {1, 1e9, 3500}, {.dir = -1, .mends = true}}, 24.3,
-     {154, 195, 466}, {1, 1, 2}},
+    // the finish at the cave's end wall.
+    {"rm_inferno", 18, 3, {{0, 1400}, {1, 1e9, 3500}, {-1, 1e9, 400}, {1}}, 21.83, {154, 174, 467}, {1, 1, 2}},
     // Down the four ice floors. The upper floors' ice lies on plain platforms and grows no icicles
     // over the floors below; only the bottom floor's hang free, and they fall out of the room.
     {"rm_winterwonderland", 20, 3, {{0, 620}, {1, 960}, {-1, 1340}, {1, 1e9, 3300}, {0, 1830}, {-1}},
      41.03, {410, 833, 1100}, {2, 3, 5}},
     // Where a jump would fly past a checkpoint the car coasts onto it; falling, right held in the
     // air straightens a car that tips backwards.
-    {"rm_broccoli", 13, 2, {{0, 700}, {1, 1e9, 900}, {0, 1e9, 0, 50}, {1, 1700}, {-1}}, 18.07, {167, 312}, {2, 4}},
-    {"rm_goinghome", 14, 2, {{0, 1100}, {1, 1e9, 2000}, {0, 1e9, 0, 45}, {1, 1700}, {-1}}, 22.57, {202, 313}, {3, 3}},
+    {"rm_broccoli", 13, 2, {{0, 700}, {1, 1e9, 900}, {0, 1e9, 0, 50}, {1, 1700}, {-1}}, 21.03, {167, 307}, {2, 3}},
+    {"rm_goinghome", 14, 2, {{0, 1100}, {1, 1e9, 2000}, {0, 1e9, 0, 45}, {1, 1700}, {-1}}, 14.33, {202, 292}, {3, 4}},
     {"rm_hotday", 15, 2, {{0, 1196}, {1, 1e9, 3300}, {0, 1e9, 0, 30}, {-1, 1e9, 250}, {1}}, 16.6, {231, 401}, {2, 3}},
     {"rm_beast", 17, 2, {{0, 1560}, {1, 1e9, 3500}, {-1, 1300}, {0, 1850}, {0, 1e9, 0, 20}, {-1, 1e9, 300}, {1}},
      18.27, {218, 373}, {1, 5}},

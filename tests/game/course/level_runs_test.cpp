@@ -168,13 +168,19 @@ TEST_F(PersonsDrive, TheLevelsLegsReactedToLateFinishInSeveralCars) {
         {"rm_breeze1", 0, 16}, {"rm_breeze1", 1, 10}, {"rm_breeze1", 2, 2}, {"rm_breeze1", 4, 16},
         {"rm_breeze1", 6, 18}, {"rm_harbour", 0, 0}, {"rm_harbour", 1, 4}, {"rm_harbour", 2, 12},
         {"rm_harbour", 3, 20}, {"rm_harbour", 7, 2}, {"rm_hotday", 0, 6}, {"rm_hotday", 1, 2},
-        {"rm_hotday", 3, 10}, {"rm_hotday", 6, 14}, {"rm_hotday", 8, 2}, {"rm_hotday", 8, 15}, {"rm_broccoli", 1, 2},
-        {"rm_broccoli", 2, 6}, {"rm_broccoli", 3, 8}, {"rm_broccoli", 5, 12}, {"rm_broccoli", 7, 20},
+        {"rm_hotday", 3, 10}, {"rm_hotday", 6, 14}, {"rm_hotday", 8, 2}, {"rm_hotday", 8, 15},
+        {"rm_broccoli", 1, 2}, {"rm_broccoli", 2, 6}, {"rm_broccoli", 3, 8}, {"rm_broccoli", 5, 12},
+        {"rm_broccoli", 7, 20}, {"rm_broccoli", 0, 1}, {"rm_broccoli", 0, 4}, {"rm_broccoli", 0, 6},
+        {"rm_broccoli", 0, 11}, {"rm_broccoli", 0, 14}, {"rm_broccoli", 1, 5}, {"rm_broccoli", 1, 13},
         {"rm_harbour", 0, 8}, {"rm_harbour", 2, 10}, {"rm_harbour", 4, 10}, {"rm_harbour", 6, 8},
         {"rm_beast", 1, 4}, {"rm_beast", 2, 8}, {"rm_beast", 3, 6}, {"rm_beast", 5, 10}, {"rm_beast", 7, 12},
         {"rm_beast", 0, 18},
-        {"rm_strawberry", 0, 8}, {"rm_strawberry", 2, 14}, {"rm_strawberry", 5, 20},
-        {"rm_strawberry", 1, 4}, {"rm_strawberry", 3, 4}, {"rm_strawberry", 6, 4},
+        {"rm_strawberry", 0, 8}, {"rm_strawberry", 2, 14}, {"rm_strawberry", 5, 20}, {"rm_strawberry", 1, 4},
+        {"rm_strawberry", 3, 4}, {"rm_strawberry", 6, 4}, {"rm_strawberry", 0, 10}, {"rm_strawberry", 0, 20},
+        {"rm_strawberry", 8, 13},
+        {"rm_inferno", 0, 5},
+        {"rm_goinghome", 0, 2}, {"rm_goinghome", 0, 7}, {"rm_goinghome", 0, 16}, {"rm_goinghome", 1, 5},
+        {"rm_goinghome", 1, 7}, {"rm_goinghome", 1, 15}, {"rm_goinghome", 4, 15},
     };
     for (const Case& c : cases) {
         Drive(c);
@@ -194,28 +200,23 @@ TEST_F(PersonsDrive, DISABLED_TheLevelsLegsReactedToLateThatFailToday) {
         {"rm_breeze1", 1, 7},  // stuck at 3292,1151 (turned 90)
         {"rm_spaceship", 1, 13},  // stuck at 3534,1485 (turned 80)
         {"rm_spaceship", 1, 14},  // met the finish at 2189,1739 first; stuck at 1704,1728 (turned -90)
-        {"rm_strawberry", 0, 10},  // stuck at 3222,1728 (turned -90)
-        {"rm_strawberry", 0, 20},  // stuck at 1308,1728 (turned 90)
         {"rm_harbour", 1, 9},  // flew over checkpoint 2; met the finish at 1287,1817 first; stuck at 576,1820 (turned 0)
-        {"rm_inferno", 0, 5},  // stuck at 214,1452 (turned -90)
+        {"rm_inferno", 8, 3},  // met the finish at 3207,1474 first; stuck at 3394,1474 (turned 162)
+        {"rm_inferno", 8, 4},  // stuck at 2777,1474 (turned 162)
         {"rm_winterwonderland", 0, 9},  // stuck at 1208,1469 (turned -84)
         {"rm_winterwonderland", 0, 19},  // stuck at 1204,1737 (turned 26)
         {"rm_winterwonderland", 1, 7},  // stuck at 1204,1737 (turned 25)
         {"rm_winterwonderland", 1, 13},  // stuck at 208,1343 (turned -90)
         {"rm_winterwonderland", 1, 19},  // stuck at 3535,1032 (turned 90)
-        {"rm_broccoli", 0, 1},  // stuck at 2527,1214 (turned -21)
-        {"rm_broccoli", 0, 4},  // flew over checkpoint 1; met checkpoint 2 at 3462,1708 first; stuck at 241,1747 (turned 3)
-        {"rm_broccoli", 0, 6},  // stuck at 3632,1728 (turned 90)
-        {"rm_broccoli", 0, 11},  // stuck at 3602,1757 (turned 161)
-        {"rm_broccoli", 0, 14},  // flew over checkpoint 1; met the finish at 924,1736 first; stuck at 257,1728 (turned -90)
-        {"rm_broccoli", 0, 19},  // flew over checkpoint 1; met checkpoint 2 at 3600,1729 first; stuck at 1224,1728 (turned -90)
-        {"rm_broccoli", 1, 5},  // flew over checkpoint 1; met checkpoint 2 at 3572,1713 first; stuck at 241,1748 (turned 1)
-        {"rm_broccoli", 1, 13},  // stuck at 3601,1757 (turned 165)
-        {"rm_goinghome", 0, 2},  // stuck at 3631,1728 (turned 90)
-        {"rm_goinghome", 0, 7},  // stuck at 2812,1760 (turned -180)
-        {"rm_goinghome", 0, 16},  // stuck at 1532,1760 (turned -180)
-        {"rm_goinghome", 1, 5},  // stuck at 2400,1728 (turned -90)
-        {"rm_goinghome", 1, 7},  // stuck at 3630,1728 (turned 90)
+        {"rm_broccoli", 0, 0},  // stuck at 3600,1758 (turned 172)
+        {"rm_broccoli", 0, 12},  // stuck at 3604,1727 (turned 90)
+        {"rm_broccoli", 0, 19},  // flew over checkpoint 1; met checkpoint 2 at 3528,1710 first; stuck at 241,1748 (turned 0)
+        {"rm_broccoli", 1, 7},  // flew over checkpoint 1; met checkpoint 2 at 3582,1740 first; stuck at 3568,1760 (turned 180)
+        {"rm_broccoli", 1, 14},  // stuck at 3575,1760 (turned 180)
+        {"rm_broccoli", 1, 16},  // stuck at 3514,1760 (turned 180)
+        {"rm_broccoli", 8, 4},  // stuck at 2954,1750 (turned -199)
+        {"rm_goinghome", 8, 0},  // stuck at 3311,1750 (turned 162)
+        {"rm_goinghome", 8, 18},  // met the finish at 573,1541 first; stuck at 521,1558 (turned 162)
         {"rm_hotday", 1, 5},  // stuck at 3081,1728 (turned -90)
         {"rm_beast", 0, 2},  // stuck at 1254,1920 (turned 90)
         {"rm_beast", 0, 5},  // met checkpoint 2 at 737,1929 first; stuck at 3600,1940 (turned -0)
@@ -236,9 +237,9 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelRun, ::testing::ValuesIn(kCourses),
 
 // The legs as a person drives them at full throttle, the key held on each: over the start funnel
 // and through every coasting leg and wait the way the car goes (the harbour's start faces left,
-// where its legs first hold right in the funnel), a mending leg left out (the strawberry's and the
-// inferno's backing onto the finish) and a nudge too (a press against the travel for some frames in
-// the air between legs along it), a turn in the air kept (the breeze's onto the ground), and from a
+// where its legs first hold right in the funnel), a mending leg left out (one that backs the car
+// onto a finish it flew over) and a nudge too (a press against the travel for some frames in the
+// air between legs along it), a turn in the air kept (the breeze's onto the ground), and from a
 // checkpoint from the leg it counts in.
 TEST(FullThrottleLegs, HoldTheKeyTheWayTheCarGoesAndTurnOnlyWhereTheCourseTurns) {
     struct Case {
@@ -250,7 +251,7 @@ TEST(FullThrottleLegs, HoldTheKeyTheWayTheCarGoesAndTurnOnlyWhereTheCourseTurns)
     const Case cases[] = {
         {"rm_harbour", 0, -1, {-1, -1, -1, 1, 1, -1}},
         {"rm_harbour", 2, 0, {1, 1, -1}},
-        {"rm_strawberry", 0, 1, {1, 1, 1, -1, -1, 1, 1, 1}},
+        {"rm_strawberry", 0, 1, {1, 1, 1, -1, -1, 1}},
         {"rm_inferno", 0, 1, {1, 1, -1, 1}},
         {"rm_downhill", 0, 1, {1, 1, -1, 1}},
         {"rm_breeze1", 0, 1, {1, 1, 1, 1, -1, 1, 1, 1, 1, 1}},
@@ -270,6 +271,11 @@ TEST(FullThrottleLegs, HoldTheKeyTheWayTheCarGoesAndTurnOnlyWhereTheCourseTurns)
     std::vector<int> dirs;
     for (const Leg& leg : drive::FullThrottle(nudged, 0, 1)) dirs.push_back(leg.dir);
     EXPECT_EQ(dirs, (std::vector<int>{1, 1, -1, -1, 1})) << "the nudge left out";
+    // A leg that backs the car onto the finish it flew over is no drive of a person's.
+    const std::vector<Leg> mended = {{0, 1400}, {1, 1e9, 3500}, {-1, 1e9, 400}, {1, 1e9, 3500}, {.dir = -1, .mends = true}};
+    dirs.clear();
+    for (const Leg& leg : drive::FullThrottle(mended, 0, 1)) dirs.push_back(leg.dir);
+    EXPECT_EQ(dirs, (std::vector<int>{1, 1, -1, 1})) << "the mending leg left out";
     // The harbour's first leg ended past x 3390 to the right: driven left it waits for the drop alone.
     const std::vector<Leg> harbour = drive::FullThrottle(CourseNamed("rm_harbour")->drive, 0, -1);
     EXPECT_EQ(harbour[0].pastX, 0);
@@ -306,27 +312,47 @@ const std::vector<Throttle> kFullThrottle = {
     {"rm_spaceship", 1, 0, 0}, {"rm_spaceship", 1, 0, 20}, {"rm_spaceship", 1, 1, 0}, {"rm_spaceship", 1, 1, 20},
     {"rm_spaceship", 2, 0, 0}, {"rm_spaceship", 2, 0, 20}, {"rm_spaceship", 2, 1, 0}, {"rm_spaceship", 2, 1, 20},
     {"rm_spaceship", 3, 0, 0}, {"rm_spaceship", 3, 0, 20}, {"rm_spaceship", 3, 1, 0}, {"rm_spaceship", 3, 1, 20},
-    {"rm_strawberry", 0, 0, 1}, {"rm_strawberry", 0, 0, 19}, {"rm_strawberry", 0, 1, 5}, {"rm_strawberry", 0, 1, 20},
-    {"rm_strawberry", 1, 0, 0}, {"rm_strawberry", 1, 0, 20}, {"rm_strawberry", 1, 1, 0}, {"rm_strawberry", 1, 1, 20},
-    {"rm_strawberry", 2, 0, 8}, {"rm_strawberry", 2, 0, 12}, {"rm_strawberry", 2, 1, 4}, {"rm_strawberry", 2, 1, 20},
+    {"rm_strawberry", 0, 0, 0}, {"rm_strawberry", 0, 0, 1}, {"rm_strawberry", 0, 0, 19}, {"rm_strawberry", 0, 1, 0},
+    {"rm_strawberry", 0, 1, 5}, {"rm_strawberry", 0, 1, 17}, {"rm_strawberry", 0, 1, 20}, {"rm_strawberry", 0, 8, 0},
+    {"rm_strawberry", 1, 0, 0}, {"rm_strawberry", 1, 0, 8}, {"rm_strawberry", 1, 0, 20}, {"rm_strawberry", 1, 1, 0},
+    {"rm_strawberry", 1, 1, 7}, {"rm_strawberry", 1, 1, 20}, {"rm_strawberry", 1, 8, 0}, {"rm_strawberry", 1, 0, 0, 1},
+    {"rm_strawberry", 1, 1, 0, 2}, {"rm_strawberry", 1, 8, 0, 3}, {"rm_strawberry", 2, 0, 0},
+    {"rm_strawberry", 2, 0, 8}, {"rm_strawberry", 2, 0, 12}, {"rm_strawberry", 2, 1, 0}, {"rm_strawberry", 2, 1, 4},
+    {"rm_strawberry", 2, 1, 20}, {"rm_strawberry", 2, 8, 0}, {"rm_strawberry", 2, 0, 0, 1},
+    {"rm_strawberry", 2, 1, 0, 2}, {"rm_strawberry", 2, 8, 0, 3},
+    {"rm_strawberry", 1, 0, 13}, {"rm_strawberry", 1, 1, 15, 2}, {"rm_strawberry", 1, 1, 6, 3},
+    {"rm_strawberry", 1, 8, 0, 2},
     {"rm_harbour", 0, 0, 0}, {"rm_harbour", 0, 0, 20}, {"rm_harbour", 0, 1, 0}, {"rm_harbour", 0, 1, 20},
     {"rm_harbour", 1, 0, 0}, {"rm_harbour", 1, 0, 20}, {"rm_harbour", 1, 1, 1}, {"rm_harbour", 1, 1, 20},
     {"rm_harbour", 2, 0, 0}, {"rm_harbour", 2, 0, 20}, {"rm_harbour", 2, 1, 0}, {"rm_harbour", 2, 1, 20},
-    {"rm_inferno", 0, 0, 0}, {"rm_inferno", 0, 0, 20}, {"rm_inferno", 0, 1, 0}, {"rm_inferno", 0, 1, 20},
-    {"rm_inferno", 1, 0, 0}, {"rm_inferno", 1, 0, 20}, {"rm_inferno", 1, 1, 1}, {"rm_inferno", 1, 1, 20},
-    {"rm_inferno", 2, 0, 0}, {"rm_inferno", 2, 0, 20}, {"rm_inferno", 2, 1, 1}, {"rm_inferno", 2, 1, 19},
-    {"rm_inferno", 3, 0, 1}, {"rm_inferno", 3, 0, 20}, {"rm_inferno", 3, 1, 1}, {"rm_inferno", 3, 1, 18},
+    {"rm_inferno", 0, 0, 0}, {"rm_inferno", 0, 0, 1}, {"rm_inferno", 0, 0, 20}, {"rm_inferno", 0, 1, 0},
+    {"rm_inferno", 0, 1, 1}, {"rm_inferno", 0, 1, 20}, {"rm_inferno", 0, 8, 0}, {"rm_inferno", 1, 0, 0},
+    {"rm_inferno", 1, 0, 6}, {"rm_inferno", 1, 0, 20}, {"rm_inferno", 1, 1, 0}, {"rm_inferno", 1, 1, 1},
+    {"rm_inferno", 1, 1, 20}, {"rm_inferno", 1, 8, 0}, {"rm_inferno", 1, 0, 1, 1}, {"rm_inferno", 1, 1, 0, 2},
+    {"rm_inferno", 1, 8, 0, 3}, {"rm_inferno", 2, 0, 0}, {"rm_inferno", 2, 0, 3}, {"rm_inferno", 2, 0, 9},
+    {"rm_inferno", 2, 0, 20}, {"rm_inferno", 2, 1, 0}, {"rm_inferno", 2, 1, 1}, {"rm_inferno", 2, 1, 19},
+    {"rm_inferno", 2, 1, 20}, {"rm_inferno", 2, 8, 0}, {"rm_inferno", 2, 0, 0, 1}, {"rm_inferno", 2, 1, 0, 2},
+    {"rm_inferno", 2, 8, 0, 3}, {"rm_inferno", 3, 0, 0}, {"rm_inferno", 3, 0, 1}, {"rm_inferno", 3, 0, 20},
+    {"rm_inferno", 3, 1, 0}, {"rm_inferno", 3, 1, 1}, {"rm_inferno", 3, 1, 18}, {"rm_inferno", 3, 8, 0},
+    {"rm_inferno", 3, 0, 0, 1}, {"rm_inferno", 3, 1, 0, 2}, {"rm_inferno", 3, 8, 0, 3},
     {"rm_winterwonderland", 0, 0, 0}, {"rm_winterwonderland", 0, 0, 20}, {"rm_winterwonderland", 0, 1, 0},
     {"rm_winterwonderland", 0, 1, 20}, {"rm_winterwonderland", 1, 0, 2}, {"rm_winterwonderland", 1, 0, 20},
     {"rm_winterwonderland", 1, 1, 1}, {"rm_winterwonderland", 1, 1, 19}, {"rm_winterwonderland", 2, 0, 0},
     {"rm_winterwonderland", 2, 0, 20}, {"rm_winterwonderland", 2, 1, 0}, {"rm_winterwonderland", 2, 1, 20},
     {"rm_winterwonderland", 3, 0, 0}, {"rm_winterwonderland", 3, 0, 20}, {"rm_winterwonderland", 3, 1, 0},
     {"rm_winterwonderland", 3, 1, 20},
-    {"rm_broccoli", 0, 0, 0}, {"rm_broccoli", 0, 0, 20}, {"rm_broccoli", 0, 1, 0}, {"rm_broccoli", 0, 1, 20},
-    {"rm_broccoli", 1, 0, 0}, {"rm_broccoli", 1, 0, 20}, {"rm_broccoli", 2, 0, 0}, {"rm_broccoli", 2, 0, 20},
-    {"rm_goinghome", 0, 1, 0}, {"rm_goinghome", 0, 1, 20}, {"rm_goinghome", 1, 0, 0}, {"rm_goinghome", 1, 0, 20},
-    {"rm_goinghome", 1, 1, 0}, {"rm_goinghome", 1, 1, 20}, {"rm_goinghome", 2, 0, 0}, {"rm_goinghome", 2, 0, 20},
-    {"rm_goinghome", 2, 1, 0}, {"rm_goinghome", 2, 1, 20},
+    {"rm_broccoli", 0, 0, 0}, {"rm_broccoli", 0, 0, 20}, {"rm_broccoli", 0, 1, 0}, {"rm_broccoli", 0, 1, 10},
+    {"rm_broccoli", 0, 1, 20}, {"rm_broccoli", 0, 8, 0}, {"rm_broccoli", 1, 0, 0}, {"rm_broccoli", 1, 0, 20},
+    {"rm_broccoli", 1, 1, 0}, {"rm_broccoli", 1, 8, 0}, {"rm_broccoli", 1, 0, 0, 1}, {"rm_broccoli", 1, 1, 0, 2},
+    {"rm_broccoli", 1, 8, 0, 3}, {"rm_broccoli", 2, 0, 0}, {"rm_broccoli", 2, 0, 20}, {"rm_broccoli", 2, 1, 0},
+    {"rm_broccoli", 2, 8, 0}, {"rm_broccoli", 2, 0, 0, 1}, {"rm_broccoli", 2, 1, 0, 2}, {"rm_broccoli", 2, 8, 0, 3},
+    {"rm_goinghome", 0, 0, 0}, {"rm_goinghome", 0, 1, 0}, {"rm_goinghome", 0, 1, 20}, {"rm_goinghome", 0, 8, 0},
+    {"rm_goinghome", 1, 0, 0}, {"rm_goinghome", 1, 0, 20}, {"rm_goinghome", 1, 1, 0}, {"rm_goinghome", 1, 1, 20},
+    {"rm_goinghome", 1, 8, 0}, {"rm_goinghome", 1, 0, 0, 1}, {"rm_goinghome", 1, 1, 0, 2}, {"rm_goinghome", 1, 8, 0, 3},
+    {"rm_goinghome", 2, 0, 0}, {"rm_goinghome", 2, 0, 20}, {"rm_goinghome", 2, 1, 0}, {"rm_goinghome", 2, 1, 20},
+    {"rm_goinghome", 2, 8, 0}, {"rm_goinghome", 2, 0, 0, 1}, {"rm_goinghome", 2, 1, 0, 2}, {"rm_goinghome", 2, 8, 0, 3},
+    {"rm_goinghome", 1, 1, 14, 2}, {"rm_goinghome", 1, 8, 10}, {"rm_goinghome", 1, 8, 3, 1},
+    {"rm_goinghome", 1, 8, 11, 1}, {"rm_goinghome", 1, 8, 13, 1},
     {"rm_hotday", 0, 0, 0}, {"rm_hotday", 0, 0, 20}, {"rm_hotday", 0, 1, 0}, {"rm_hotday", 0, 1, 20},
     {"rm_hotday", 1, 0, 0}, {"rm_hotday", 1, 0, 20}, {"rm_hotday", 1, 1, 0}, {"rm_hotday", 1, 1, 20},
     {"rm_hotday", 1, 8, 0}, {"rm_hotday", 1, 0, 0, 3}, {"rm_hotday", 1, 1, 20, 3}, {"rm_hotday", 1, 8, 10, 3},
@@ -367,27 +393,24 @@ const std::vector<Throttle> kFullThrottleToMend = {
     {"rm_spaceship", 0, 1, 13},  // met the finish at 2172,1743 first; stuck at 1707,1725 (turned -81)
     {"rm_spaceship", 1, 1, 3},  // stuck at 3031,1728 (turned -90)
     {"rm_spaceship", 1, 1, 19},  // met the finish at 2169,1742 first; stuck at 1761,1728 (turned -90)
-    {"rm_strawberry", 0, 0, 0},  // flew over the finish; stuck at 3502,1707 (turned -39)
-    {"rm_strawberry", 0, 1, 0},  // flew over the finish; stuck at 3503,1704 (turned -42)
-    {"rm_strawberry", 0, 1, 17},  // stuck at 395,1728 (turned -90)
-    {"rm_strawberry", 1, 0, 8},  // stuck at 964,1728 (turned -90)
-    {"rm_strawberry", 1, 0, 13},  // flew over checkpoint 2; met the finish at 2862,1741 first; stuck at 317,1728 (turned -90)
-    {"rm_strawberry", 1, 1, 7},  // flew over checkpoint 2; met the finish at 2884,1737 first; stuck at 332,1753 (turned -155)
-    {"rm_strawberry", 2, 0, 0},  // flew over the finish; stuck at 3502,1707 (turned -39)
-    {"rm_strawberry", 2, 1, 0},  // flew over the finish; stuck at 3503,1704 (turned -42)
+    {"rm_strawberry", 1, 0, 16, 2},  // met the finish at 3037,1746 first; stuck at 2888,1728 (turned -90)
+    {"rm_strawberry", 0, 8, 3},  // flew over checkpoint 2; met the finish at 3048,1741 first; fell out of the room at x 6548
+    {"rm_strawberry", 1, 8, 5, 1},  // met the finish at 3048,1742 first; stuck at 3497,1733 (turned 116)
     {"rm_harbour", 0, 1, 18},  // stuck at 2960,1252 (turned 90)
     {"rm_harbour", 1, 1, 0},  // stuck at 3017,1281 (turned 168)
     {"rm_harbour", 1, 1, 6},  // stuck at 3214,1784 (turned 180)
-    {"rm_inferno", 0, 0, 1},  // flew over the finish; stuck at 3644,1464 (turned -20)
-    {"rm_inferno", 0, 1, 1},  // flew over the finish; stuck at 3648,1472 (turned -0)
-    {"rm_inferno", 1, 0, 6},  // flew over the finish; stuck at 3644,1466 (turned -16)
-    {"rm_inferno", 1, 1, 0},  // flew over the finish; stuck at 3644,1465 (turned -15)
-    {"rm_inferno", 2, 0, 3},  // flew over the finish; stuck at 3622,1472 (turned -0)
-    {"rm_inferno", 2, 0, 9},  // stuck at 236,1477 (turned -155)
-    {"rm_inferno", 2, 1, 0},  // flew over the finish; stuck at 3602,1472 (turned 0)
-    {"rm_inferno", 2, 1, 20},  // stuck at 395,1452 (turned -90)
-    {"rm_inferno", 3, 0, 0},  // flew over the finish; stuck at 3647,1471 (turned -2)
-    {"rm_inferno", 3, 1, 0},  // flew over the finish; stuck at 3646,1469 (turned -5)
+    {"rm_inferno", 1, 0, 12},  // stuck at 3053,1452 (turned 90)
+    {"rm_inferno", 1, 0, 0, 1},  // stuck at 547,1452 (turned -90)
+    {"rm_inferno", 1, 1, 16, 2},  // stuck at 508,1484 (turned -180)
+    {"rm_inferno", 2, 1, 13},  // stuck at 297,1451 (turned -90)
+    {"rm_inferno", 2, 0, 8, 1},  // met the finish at 3230,1470 first; stuck at 2693,1452 (turned -90)
+    {"rm_inferno", 2, 0, 6, 2},  // stuck at 309,1452 (turned -90)
+    {"rm_inferno", 1, 8, 15, 1},  // stuck at 259,1474 (turned -199)
+    {"rm_inferno", 1, 8, 16, 2},  // stuck at 247,1474 (turned -198)
+    {"rm_inferno", 2, 8, 17},  // met the finish at 3218,1465 first; stuck at 1031,1474 (turned -161)
+    {"rm_inferno", 2, 8, 14, 1},  // stuck at 2008,1666 (turned 198)
+    {"rm_inferno", 2, 8, 3, 2},  // stuck at 1851,1666 (turned 198)
+    {"rm_inferno", 3, 8, 3, 1},  // stuck at 2864,1474 (turned 162)
     {"rm_winterwonderland", 0, 0, 6},  // stuck at 863,1051 (turned -3)
     {"rm_winterwonderland", 1, 0, 0},  // stuck at 1204,1737 (turned 26)
     {"rm_winterwonderland", 1, 0, 4},  // flew over checkpoint 3; met the finish at 1305,1946 first; stuck at 340,1944 (turned 21)
@@ -397,10 +420,8 @@ const std::vector<Throttle> kFullThrottleToMend = {
     {"rm_winterwonderland", 1, 1, 7},  // stuck at 1230,1728 (turned 90)
     {"rm_winterwonderland", 1, 1, 13},  // stuck at 1204,1755 (turned 154)
     {"rm_winterwonderland", 1, 1, 17},  // stuck at 3531,1921 (turned 104)
-    {"rm_broccoli", 0, 1, 10},  // flew over the finish; stuck at 242,1745 (turned 7)
-    {"rm_broccoli", 1, 1, 0},  // stuck at 3519,1760 (turned 180)
-    {"rm_broccoli", 2, 1, 0},  // flew over the finish; stuck at 241,1748 (turned 1)
-    {"rm_goinghome", 0, 0, 0},  // stuck at 3629,1728 (turned 90)
+    {"rm_goinghome", 1, 8, 2},  // stuck at 1665,1750 (turned -199)
+    {"rm_goinghome", 1, 8, 17, 1},  // stuck at 3327,1733 (turned -116)
     {"rm_hotday", 1, 1, 15, 1},  // stuck at 1399,2016 (turned 90)
     {"rm_hotday", 2, 1, 18},  // stuck at 1551,2016 (turned 90)
     {"rm_beast", 0, 0, 1},  // stuck at 935,1920 (turned 90)
