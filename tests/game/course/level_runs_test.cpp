@@ -170,6 +170,7 @@ TEST_F(PersonsDrive, TheLevelsLegsReactedToLateFinishInSeveralCars) {
         {"rm_hotday", 3, 10}, {"rm_hotday", 6, 14}, {"rm_hotday", 8, 2}, {"rm_broccoli", 1, 2},
         {"rm_broccoli", 2, 6}, {"rm_broccoli", 3, 8}, {"rm_broccoli", 5, 12}, {"rm_broccoli", 7, 20},
         {"rm_harbour", 0, 8}, {"rm_harbour", 2, 10}, {"rm_harbour", 4, 10}, {"rm_harbour", 6, 8},
+        {"rm_harbour", 1, 9},  // once launched off the left wall's corner slope over checkpoint 2
         {"rm_beast", 1, 4}, {"rm_beast", 2, 8}, {"rm_beast", 3, 6}, {"rm_beast", 5, 10}, {"rm_beast", 7, 12},
         {"rm_strawberry", 0, 8}, {"rm_strawberry", 2, 14}, {"rm_strawberry", 5, 20},
         {"rm_strawberry", 1, 4}, {"rm_strawberry", 3, 4}, {"rm_strawberry", 6, 4},
@@ -182,9 +183,7 @@ TEST_F(PersonsDrive, TheLevelsLegsReactedToLateFinishInSeveralCars) {
 
 // The same drives that fail today under the set-up room's car models (the level search's --legs),
 // what each comes to: the levels to ease. Once a level is eased, the search is run again and its
-// rows here move to the test above; run them with --gtest_also_run_disabled_tests. The harbour's
-// first row is the tester's: the car flies from the left wall's corner slope over checkpoint 2 and
-// is told "MISSED CHECKPOINT!" at the finish.
+// rows here move to the test above; run them with --gtest_also_run_disabled_tests.
 TEST_F(PersonsDrive, DISABLED_TheLevelsLegsReactedToLateThatFailToday) {
     const Case cases[] = {
         {"rm_breeze1", 0, 11},  // stuck at 3271,1151 (turned 90)
@@ -194,7 +193,7 @@ TEST_F(PersonsDrive, DISABLED_TheLevelsLegsReactedToLateThatFailToday) {
         {"rm_spaceship", 1, 14},  // met the finish at 2189,1739 first; stuck at 1704,1728 (turned -90)
         {"rm_strawberry", 0, 10},  // stuck at 3222,1728 (turned -90)
         {"rm_strawberry", 0, 20},  // stuck at 1308,1728 (turned 90)
-        {"rm_harbour", 1, 9},  // flew over checkpoint 2; met the finish at 1287,1817 first; stuck at 576,1820 (turned 0)
+        {"rm_harbour", 0, 11},  // stuck at 222,1252 (turned -90)
         {"rm_inferno", 0, 5},  // stuck at 214,1452 (turned -90)
         {"rm_winterwonderland", 0, 9},  // stuck at 1208,1469 (turned -84)
         {"rm_winterwonderland", 0, 19},  // stuck at 1204,1737 (turned 26)
@@ -273,15 +272,18 @@ TEST(FullThrottleLegs, HoldTheKeyTheWayTheCarGoesAndTurnOnlyWhereTheCourseTurns)
 // A person drives each level at full throttle (level_drives.h): the drive key down the whole way
 // from the race's count-down, no coasting and no backing onto a finish flown over, the key turned
 // round only where the course turns, `late` frames after its place; on the car models the set-up
-// room parks (0, and 1 for 1 to 3, which share a hull and drive alike), from the race's own start
-// and from each checkpoint as the race puts a lone player back there after a self-destruct. Every
-// drive takes every checkpoint in order and finishes. The rows are the level search's
-// (tools/level_search --throttle): for each start and model the lates nearest 0 and 20 that pass.
+// room parks (0, and 1 for 1 to 3, which share a hull and drive alike) and on model 8, the one other
+// hull a player may drive, from the race's own start and from each checkpoint as the race puts a
+// lone player back there after a self-destruct, or a party's later players at their places of
+// arrival. Every drive takes every checkpoint in order and finishes. The rows are the level
+// search's (tools/level_search --throttle, --places 0:3): for each start and model the lates nearest
+// 0 and 20 that pass, and on an eased level drives that failed before it was eased.
 struct Throttle {
     const char* course;
     int from;   // 0: the race's start; k: checkpoint k
     int model;
     int late;   // frames each turn comes after its place
+    int place = 0;  // over a checkpoint, the place of arrival: 0 a lone player's, 1 to 3 a party's later ones
 };
 const std::vector<Throttle> kFullThrottle = {
     {"rm_collosseum", 0, 1, 0}, {"rm_collosseum", 0, 1, 20}, {"rm_collosseum", 1, 1, 0}, {"rm_collosseum", 1, 1, 20},
@@ -297,9 +299,13 @@ const std::vector<Throttle> kFullThrottle = {
     {"rm_strawberry", 0, 0, 1}, {"rm_strawberry", 0, 0, 19}, {"rm_strawberry", 0, 1, 5}, {"rm_strawberry", 0, 1, 20},
     {"rm_strawberry", 1, 0, 0}, {"rm_strawberry", 1, 0, 20}, {"rm_strawberry", 1, 1, 0}, {"rm_strawberry", 1, 1, 20},
     {"rm_strawberry", 2, 0, 8}, {"rm_strawberry", 2, 0, 12}, {"rm_strawberry", 2, 1, 4}, {"rm_strawberry", 2, 1, 20},
-    {"rm_harbour", 0, 0, 0}, {"rm_harbour", 0, 0, 20}, {"rm_harbour", 0, 1, 0}, {"rm_harbour", 0, 1, 20},
-    {"rm_harbour", 1, 0, 0}, {"rm_harbour", 1, 0, 20}, {"rm_harbour", 1, 1, 1}, {"rm_harbour", 1, 1, 20},
+    {"rm_harbour", 0, 0, 0}, {"rm_harbour", 0, 0, 20}, {"rm_harbour", 0, 1, 0}, {"rm_harbour", 0, 1, 18},
+    {"rm_harbour", 0, 1, 20}, {"rm_harbour", 0, 8, 0},
+    {"rm_harbour", 1, 0, 0}, {"rm_harbour", 1, 0, 20}, {"rm_harbour", 1, 1, 0}, {"rm_harbour", 1, 1, 6},
+    {"rm_harbour", 1, 1, 20}, {"rm_harbour", 1, 8, 0}, {"rm_harbour", 1, 8, 0, 1}, {"rm_harbour", 1, 0, 0, 2},
+    {"rm_harbour", 1, 1, 0, 3},
     {"rm_harbour", 2, 0, 0}, {"rm_harbour", 2, 0, 20}, {"rm_harbour", 2, 1, 0}, {"rm_harbour", 2, 1, 20},
+    {"rm_harbour", 2, 8, 0}, {"rm_harbour", 2, 8, 0, 2},
     {"rm_inferno", 0, 0, 0}, {"rm_inferno", 0, 0, 20}, {"rm_inferno", 0, 1, 0}, {"rm_inferno", 0, 1, 20},
     {"rm_inferno", 1, 0, 0}, {"rm_inferno", 1, 0, 20}, {"rm_inferno", 1, 1, 1}, {"rm_inferno", 1, 1, 20},
     {"rm_inferno", 2, 0, 0}, {"rm_inferno", 2, 0, 20}, {"rm_inferno", 2, 1, 1}, {"rm_inferno", 2, 1, 19},
@@ -353,9 +359,9 @@ const std::vector<Throttle> kFullThrottleToMend = {
     {"rm_strawberry", 1, 1, 7},  // flew over checkpoint 2; met the finish at 2884,1737 first; stuck at 332,1753 (turned -155)
     {"rm_strawberry", 2, 0, 0},  // flew over the finish; stuck at 3502,1707 (turned -39)
     {"rm_strawberry", 2, 1, 0},  // flew over the finish; stuck at 3503,1704 (turned -42)
-    {"rm_harbour", 0, 1, 18},  // stuck at 2960,1252 (turned 90)
-    {"rm_harbour", 1, 1, 0},  // stuck at 3017,1281 (turned 168)
-    {"rm_harbour", 1, 1, 6},  // stuck at 3214,1784 (turned 180)
+    {"rm_harbour", 1, 0, 11},  // stuck at 3673,1853 (turned 112)
+    {"rm_harbour", 1, 8, 5},  // stuck at 3660,1854 (turned 143)
+    {"rm_harbour", 2, 1, 20, 1},  // fell out of the room at x 2352
     {"rm_inferno", 0, 0, 1},  // flew over the finish; stuck at 3644,1464 (turned -20)
     {"rm_inferno", 0, 1, 1},  // flew over the finish; stuck at 3648,1472 (turned -0)
     {"rm_inferno", 1, 0, 6},  // flew over the finish; stuck at 3644,1466 (turned -16)
@@ -422,8 +428,9 @@ TEST_P(FullThrottleDrives, TakeEveryCheckpointInOrderAndFinish) {
         if (std::string(t.course) != course->name) continue;
         ASSERT_LE(t.from, course->checkpoints);
         SCOPED_TRACE(std::string(t.course) + (t.from ? " from checkpoint " + std::to_string(t.from) : " from the start") +
-                     ", car " + std::to_string(t.model) + ", late " + std::to_string(t.late));
-        LevelRunResult run = FullThrottle(*course, t.from, t.model, t.late);
+                     (t.place ? ", place " + std::to_string(t.place + 1) : "") + ", car " + std::to_string(t.model) +
+                     ", late " + std::to_string(t.late));
+        LevelRunResult run = FullThrottle(*course, t.from, t.model, t.late, 0, t.place);
         if (IsSkipped() || HasFatalFailure()) return;
         EXPECT_TRUE(run.Passed()) << run.fault << ": " << run.why << ";" << run.trail;
         TearDown();
