@@ -86,7 +86,7 @@ inline const Course kCourses[] = {
     // along the ground; each drop's wait lets the car settle.
     {"rm_breeze1", 8, 3,
      {{0, 600}, {1, 1e9, 3200}, {0, 1000}, {0, 1e9, 0, 30}, {-1, 1250}, {1, 1e9, 0, 20}, {0, 1500}, {0, 1e9, 0, 30}, {1, 1e9, 3100}, {0}},
-     21.87, {169, 407, 566}, {1, 4, 8}},
+     21.33, {169, 383, 555}, {1, 4, 8}},
     // Up the stern and along the deck, off the bow, back left under the ship to the stern, right
     // to the bow and back to the finish.
     {"rm_spaceship", 10, 3,

@@ -165,7 +165,8 @@ TEST_F(PersonsDrive, TheLevelsLegsReactedToLateFinishInSeveralCars) {
         {"rm_downhill", 8, 18}, {"rm_winterwonderland", 0, 8}, {"rm_winterwonderland", 1, 6},
         {"rm_winterwonderland", 1, 14}, {"rm_winterwonderland", 8, 12}, {"rm_winterwonderland", 8, 16},
         {"rm_breeze1", 0, 16}, {"rm_breeze1", 1, 10}, {"rm_breeze1", 2, 2}, {"rm_breeze1", 4, 16},
-        {"rm_breeze1", 6, 18}, {"rm_harbour", 0, 0}, {"rm_harbour", 1, 4}, {"rm_harbour", 2, 12},
+        {"rm_breeze1", 6, 18}, {"rm_breeze1", 0, 11}, {"rm_breeze1", 0, 19}, {"rm_breeze1", 1, 7},
+        {"rm_harbour", 0, 0}, {"rm_harbour", 1, 4}, {"rm_harbour", 2, 12},
         {"rm_harbour", 3, 20}, {"rm_harbour", 7, 2}, {"rm_hotday", 0, 6}, {"rm_hotday", 1, 2},
         {"rm_hotday", 3, 10}, {"rm_hotday", 6, 14}, {"rm_hotday", 8, 2}, {"rm_broccoli", 1, 2},
         {"rm_broccoli", 2, 6}, {"rm_broccoli", 3, 8}, {"rm_broccoli", 5, 12}, {"rm_broccoli", 7, 20},
@@ -186,9 +187,6 @@ TEST_F(PersonsDrive, TheLevelsLegsReactedToLateFinishInSeveralCars) {
 // rows here move to the test above; run them with --gtest_also_run_disabled_tests.
 TEST_F(PersonsDrive, DISABLED_TheLevelsLegsReactedToLateThatFailToday) {
     const Case cases[] = {
-        {"rm_breeze1", 0, 11},  // stuck at 3271,1151 (turned 90)
-        {"rm_breeze1", 0, 19},  // stuck at 1762,1152 (turned 90)
-        {"rm_breeze1", 1, 7},  // stuck at 3292,1151 (turned 90)
         {"rm_spaceship", 1, 13},  // stuck at 3534,1485 (turned 80)
         {"rm_spaceship", 1, 14},  // met the finish at 2189,1739 first; stuck at 1704,1728 (turned -90)
         {"rm_strawberry", 0, 10},  // stuck at 3222,1728 (turned -90)
@@ -288,10 +286,15 @@ struct Throttle {
 const std::vector<Throttle> kFullThrottle = {
     {"rm_collosseum", 0, 1, 0}, {"rm_collosseum", 0, 1, 20}, {"rm_collosseum", 1, 1, 0}, {"rm_collosseum", 1, 1, 20},
     {"rm_collosseum", 2, 0, 0}, {"rm_collosseum", 2, 0, 20}, {"rm_collosseum", 2, 1, 0}, {"rm_collosseum", 2, 1, 20},
-    {"rm_breeze1", 0, 0, 0}, {"rm_breeze1", 0, 0, 20}, {"rm_breeze1", 0, 1, 0}, {"rm_breeze1", 0, 1, 19},
-    {"rm_breeze1", 1, 0, 0}, {"rm_breeze1", 1, 0, 20}, {"rm_breeze1", 1, 1, 2}, {"rm_breeze1", 1, 1, 20},
-    {"rm_breeze1", 2, 0, 0}, {"rm_breeze1", 2, 0, 14}, {"rm_breeze1", 2, 1, 1}, {"rm_breeze1", 2, 1, 20},
+    {"rm_breeze1", 0, 0, 0}, {"rm_breeze1", 0, 0, 20}, {"rm_breeze1", 0, 1, 0}, {"rm_breeze1", 0, 1, 12},
+    {"rm_breeze1", 0, 1, 20}, {"rm_breeze1", 0, 8, 0},
+    {"rm_breeze1", 1, 0, 0}, {"rm_breeze1", 1, 0, 1}, {"rm_breeze1", 1, 0, 4}, {"rm_breeze1", 1, 0, 20},
+    {"rm_breeze1", 1, 1, 0}, {"rm_breeze1", 1, 1, 6}, {"rm_breeze1", 1, 1, 20}, {"rm_breeze1", 1, 8, 0},
+    {"rm_breeze1", 1, 0, 0, 1}, {"rm_breeze1", 1, 0, 0, 2}, {"rm_breeze1", 1, 8, 0, 3},
+    {"rm_breeze1", 2, 0, 0}, {"rm_breeze1", 2, 0, 1}, {"rm_breeze1", 2, 0, 20}, {"rm_breeze1", 2, 1, 0},
+    {"rm_breeze1", 2, 1, 20}, {"rm_breeze1", 2, 8, 0}, {"rm_breeze1", 2, 1, 0, 3}, {"rm_breeze1", 2, 8, 0, 1},
     {"rm_breeze1", 3, 0, 0}, {"rm_breeze1", 3, 0, 20}, {"rm_breeze1", 3, 1, 0}, {"rm_breeze1", 3, 1, 20},
+    {"rm_breeze1", 3, 8, 0}, {"rm_breeze1", 3, 0, 0, 2},
     {"rm_spaceship", 0, 0, 0}, {"rm_spaceship", 0, 0, 20}, {"rm_spaceship", 0, 1, 0}, {"rm_spaceship", 0, 1, 20},
     {"rm_spaceship", 1, 0, 0}, {"rm_spaceship", 1, 0, 20}, {"rm_spaceship", 1, 1, 0}, {"rm_spaceship", 1, 1, 20},
     {"rm_spaceship", 2, 0, 0}, {"rm_spaceship", 2, 0, 20}, {"rm_spaceship", 2, 1, 0}, {"rm_spaceship", 2, 1, 20},
@@ -338,14 +341,11 @@ const std::vector<Throttle> kFullThrottle = {
 const std::vector<Throttle> kFullThrottleToMend = {
     {"rm_collosseum", 0, 0, 0},  // fell out of the room at x 2649
     {"rm_collosseum", 1, 0, 0},  // fell out of the room at x 2670
-    {"rm_breeze1", 0, 1, 12},  // stuck at 2078,1680 (turned 90)
-    {"rm_breeze1", 0, 1, 20},  // stuck at 1137,1680 (turned 90)
-    {"rm_breeze1", 1, 0, 1},  // fell out of the room at x 2646
-    {"rm_breeze1", 1, 0, 4},  // stuck at 1135,1680 (turned 90)
-    {"rm_breeze1", 1, 1, 0},  // fell out of the room at x 2647
-    {"rm_breeze1", 1, 1, 6},  // stuck at 1386,1680 (turned 90)
-    {"rm_breeze1", 2, 0, 1},  // fell out of the room at x 2647
-    {"rm_breeze1", 2, 1, 0},  // fell out of the room at x 2657
+    {"rm_breeze1", 0, 0, 18},  // flew over checkpoint 3; met the finish at 3070,1745 first; stuck at 3502,1747 (turned -6)
+    {"rm_breeze1", 0, 8, 3},  // flew over checkpoint 3; met the finish at 3084,1747 first; stuck at 3520,1730 (turned -81)
+    {"rm_breeze1", 1, 8, 14},  // flew over checkpoint 2; met checkpoint 3 at 1210,1694 first; stuck at 3468,1735 (turned 117)
+    {"rm_breeze1", 1, 8, 17, 1},  // stuck at 315,784 (turned 96)
+    {"rm_breeze1", 2, 1, 20, 2},  // stuck at 496,1680 (turned -90)
     {"rm_spaceship", 0, 0, 2},  // met the finish at 2185,1742 first; stuck at 2836,1728 (turned 90)
     {"rm_spaceship", 0, 1, 5},  // met the finish at 2184,1744 first; stuck at 2904,1728 (turned 91)
     {"rm_spaceship", 0, 1, 13},  // met the finish at 2172,1743 first; stuck at 1707,1725 (turned -81)
