@@ -104,10 +104,10 @@ inline const Course kCourses[] = {
     // the finish; a car that flies over it is backed onto it.
     {"rm_inferno", 18, 3, {{0, 1400}, {1, 1e9, 3500}, {-1, 1e9, 400}, {1, 1e9, 3500}, {.dir = -1, .mends = true}}, 24.3,
      {154, 195, 466}, {1, 1, 2}},
-    // Down the four ice floors. The upper floors' ice lies on plain platforms and grows no icicles
-    // over the floors below; only the bottom floor's hang free, and they fall out of the room.
+    // Down the four floors. Their ice lies on plain platforms and grows no icicles over the floors
+    // below; the bottom floor has none.
     {"rm_winterwonderland", 20, 3, {{0, 620}, {1, 960}, {-1, 1340}, {1, 1e9, 3300}, {0, 1830}, {-1}},
-     41.03, {410, 833, 1100}, {2, 3, 5}},
+     38.4, {392, 767, 1081}, {2, 3, 5}},
     // Where a jump would fly past a checkpoint the car coasts onto it; falling, right held in the
     // air straightens a car that tips backwards.
     {"rm_broccoli", 13, 2, {{0, 700}, {1, 1e9, 900}, {0, 1e9, 0, 50}, {1, 1700}, {-1}}, 18.07, {167, 312}, {2, 4}},

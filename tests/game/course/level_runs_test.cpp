@@ -164,6 +164,8 @@ TEST_F(PersonsDrive, TheLevelsLegsReactedToLateFinishInSeveralCars) {
         {"rm_downhill", 0, 14}, {"rm_downhill", 1, 2}, {"rm_downhill", 1, 8}, {"rm_downhill", 8, 4},
         {"rm_downhill", 8, 18}, {"rm_winterwonderland", 0, 8}, {"rm_winterwonderland", 1, 6},
         {"rm_winterwonderland", 1, 14}, {"rm_winterwonderland", 8, 12}, {"rm_winterwonderland", 8, 16},
+        {"rm_winterwonderland", 0, 9}, {"rm_winterwonderland", 0, 19}, {"rm_winterwonderland", 1, 7},
+        {"rm_winterwonderland", 1, 13}, {"rm_winterwonderland", 1, 19},
         {"rm_breeze1", 0, 16}, {"rm_breeze1", 1, 10}, {"rm_breeze1", 2, 2}, {"rm_breeze1", 4, 16},
         {"rm_breeze1", 6, 18}, {"rm_breeze1", 0, 11}, {"rm_breeze1", 0, 19}, {"rm_breeze1", 1, 7},
         {"rm_harbour", 0, 0}, {"rm_harbour", 1, 4}, {"rm_harbour", 2, 12},
@@ -193,11 +195,6 @@ TEST_F(PersonsDrive, DISABLED_TheLevelsLegsReactedToLateThatFailToday) {
         {"rm_strawberry", 0, 20},  // stuck at 1308,1728 (turned 90)
         {"rm_harbour", 0, 11},  // stuck at 222,1252 (turned -90)
         {"rm_inferno", 0, 5},  // stuck at 214,1452 (turned -90)
-        {"rm_winterwonderland", 0, 9},  // stuck at 1208,1469 (turned -84)
-        {"rm_winterwonderland", 0, 19},  // stuck at 1204,1737 (turned 26)
-        {"rm_winterwonderland", 1, 7},  // stuck at 1204,1737 (turned 25)
-        {"rm_winterwonderland", 1, 13},  // stuck at 208,1343 (turned -90)
-        {"rm_winterwonderland", 1, 19},  // stuck at 3535,1032 (turned 90)
         {"rm_broccoli", 0, 1},  // stuck at 2527,1214 (turned -21)
         {"rm_broccoli", 0, 4},  // flew over checkpoint 1; met checkpoint 2 at 3462,1708 first; stuck at 241,1747 (turned 3)
         {"rm_broccoli", 0, 6},  // stuck at 3632,1728 (turned 90)
@@ -313,12 +310,17 @@ const std::vector<Throttle> kFullThrottle = {
     {"rm_inferno", 1, 0, 0}, {"rm_inferno", 1, 0, 20}, {"rm_inferno", 1, 1, 1}, {"rm_inferno", 1, 1, 20},
     {"rm_inferno", 2, 0, 0}, {"rm_inferno", 2, 0, 20}, {"rm_inferno", 2, 1, 1}, {"rm_inferno", 2, 1, 19},
     {"rm_inferno", 3, 0, 1}, {"rm_inferno", 3, 0, 20}, {"rm_inferno", 3, 1, 1}, {"rm_inferno", 3, 1, 18},
-    {"rm_winterwonderland", 0, 0, 0}, {"rm_winterwonderland", 0, 0, 20}, {"rm_winterwonderland", 0, 1, 0},
-    {"rm_winterwonderland", 0, 1, 20}, {"rm_winterwonderland", 1, 0, 2}, {"rm_winterwonderland", 1, 0, 20},
-    {"rm_winterwonderland", 1, 1, 1}, {"rm_winterwonderland", 1, 1, 19}, {"rm_winterwonderland", 2, 0, 0},
-    {"rm_winterwonderland", 2, 0, 20}, {"rm_winterwonderland", 2, 1, 0}, {"rm_winterwonderland", 2, 1, 20},
+    {"rm_winterwonderland", 0, 0, 0}, {"rm_winterwonderland", 0, 0, 6}, {"rm_winterwonderland", 0, 0, 20},
+    {"rm_winterwonderland", 0, 1, 0}, {"rm_winterwonderland", 0, 1, 20}, {"rm_winterwonderland", 0, 8, 0},
+    {"rm_winterwonderland", 1, 0, 0}, {"rm_winterwonderland", 1, 0, 4}, {"rm_winterwonderland", 1, 0, 9},
+    {"rm_winterwonderland", 1, 0, 14}, {"rm_winterwonderland", 1, 0, 20}, {"rm_winterwonderland", 1, 1, 0},
+    {"rm_winterwonderland", 1, 1, 7}, {"rm_winterwonderland", 1, 1, 13}, {"rm_winterwonderland", 1, 1, 17},
+    {"rm_winterwonderland", 1, 1, 20}, {"rm_winterwonderland", 1, 8, 1}, {"rm_winterwonderland", 1, 0, 0, 1},
+    {"rm_winterwonderland", 1, 1, 0, 2}, {"rm_winterwonderland", 1, 8, 0, 3},
+    {"rm_winterwonderland", 2, 0, 0}, {"rm_winterwonderland", 2, 0, 20}, {"rm_winterwonderland", 2, 1, 0},
+    {"rm_winterwonderland", 2, 1, 20}, {"rm_winterwonderland", 2, 8, 0}, {"rm_winterwonderland", 2, 0, 0, 2},
     {"rm_winterwonderland", 3, 0, 0}, {"rm_winterwonderland", 3, 0, 20}, {"rm_winterwonderland", 3, 1, 0},
-    {"rm_winterwonderland", 3, 1, 20},
+    {"rm_winterwonderland", 3, 1, 20}, {"rm_winterwonderland", 3, 8, 0}, {"rm_winterwonderland", 3, 1, 0, 3},
     {"rm_broccoli", 0, 0, 0}, {"rm_broccoli", 0, 0, 20}, {"rm_broccoli", 0, 1, 0}, {"rm_broccoli", 0, 1, 20},
     {"rm_broccoli", 1, 0, 0}, {"rm_broccoli", 1, 0, 20}, {"rm_broccoli", 2, 0, 0}, {"rm_broccoli", 2, 0, 20},
     {"rm_goinghome", 0, 1, 0}, {"rm_goinghome", 0, 1, 20}, {"rm_goinghome", 1, 0, 0}, {"rm_goinghome", 1, 0, 20},
@@ -372,15 +374,11 @@ const std::vector<Throttle> kFullThrottleToMend = {
     {"rm_inferno", 2, 1, 20},  // stuck at 395,1452 (turned -90)
     {"rm_inferno", 3, 0, 0},  // flew over the finish; stuck at 3647,1471 (turned -2)
     {"rm_inferno", 3, 1, 0},  // flew over the finish; stuck at 3646,1469 (turned -5)
-    {"rm_winterwonderland", 0, 0, 6},  // stuck at 863,1051 (turned -3)
-    {"rm_winterwonderland", 1, 0, 0},  // stuck at 1204,1737 (turned 26)
-    {"rm_winterwonderland", 1, 0, 4},  // flew over checkpoint 3; met the finish at 1305,1946 first; stuck at 340,1944 (turned 21)
-    {"rm_winterwonderland", 1, 0, 9},  // stuck at 3533,1920 (turned 98)
-    {"rm_winterwonderland", 1, 0, 14},  // stuck at 1218,1725 (turned 52)
-    {"rm_winterwonderland", 1, 1, 0},  // stuck at 1204,1737 (turned 26)
-    {"rm_winterwonderland", 1, 1, 7},  // stuck at 1230,1728 (turned 90)
-    {"rm_winterwonderland", 1, 1, 13},  // stuck at 1204,1755 (turned 154)
-    {"rm_winterwonderland", 1, 1, 17},  // stuck at 3531,1921 (turned 104)
+    {"rm_winterwonderland", 0, 1, 12},  // stuck at 3531,2017 (turned 105)
+    {"rm_winterwonderland", 0, 8, 10},  // flew over checkpoint 2; met checkpoint 3 at 1642,1936 first; stuck at 602,1943 (turned -109)
+    {"rm_winterwonderland", 0, 8, 12},  // stuck at 226,1479 (turned -135)
+    {"rm_winterwonderland", 1, 8, 14},  // stuck at 3518,2019 (turned 135)
+    {"rm_winterwonderland", 1, 1, 11, 3},  // stuck at 2799,1962 (turned 167)
     {"rm_broccoli", 0, 1, 10},  // flew over the finish; stuck at 242,1745 (turned 7)
     {"rm_broccoli", 1, 1, 0},  // stuck at 3519,1760 (turned 180)
     {"rm_broccoli", 2, 1, 0},  // flew over the finish; stuck at 241,1748 (turned 1)
