@@ -98,7 +98,7 @@ inline const Course kCourses[] = {
      {{0, 1650}, {1, 1e9, 3400}, {0, 1e9, 0, 30}, {-1, 1e9, 1000}, {0, 1e9, 0, 30}, {1, 1e9, 1450}, {0, 1e9, 2950},
       {.dir = -1, .pastX = 2700, .mends = true}, {0}},
      24.37, {194, 453}, {1, 3}},
-    {"rm_harbour", 16, 2, {{1, 700, 3390}, {0, 700}, {-1, 1200}, {1, 1e9, 3450}, {0, 1700}, {-1}}, 25.97, {149, 290},
+    {"rm_harbour", 16, 2, {{1, 700, 3390}, {0, 700}, {-1, 1200}, {1, 1e9, 3450}, {0, 1700}, {-1}}, 25.8, {149, 290},
      {2, 3}},
     // Right into the crater and up into the cave, back left to the left wall, and right again onto
     // the finish; a car that flies over it is backed onto it.

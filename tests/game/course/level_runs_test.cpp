@@ -303,9 +303,9 @@ const std::vector<Throttle> kFullThrottle = {
     {"rm_harbour", 0, 1, 20}, {"rm_harbour", 0, 8, 0},
     {"rm_harbour", 1, 0, 0}, {"rm_harbour", 1, 0, 20}, {"rm_harbour", 1, 1, 0}, {"rm_harbour", 1, 1, 6},
     {"rm_harbour", 1, 1, 20}, {"rm_harbour", 1, 8, 0}, {"rm_harbour", 1, 8, 0, 1}, {"rm_harbour", 1, 0, 0, 2},
-    {"rm_harbour", 1, 1, 0, 3},
+    {"rm_harbour", 1, 1, 0, 3}, {"rm_harbour", 1, 0, 11}, {"rm_harbour", 1, 8, 5},
     {"rm_harbour", 2, 0, 0}, {"rm_harbour", 2, 0, 20}, {"rm_harbour", 2, 1, 0}, {"rm_harbour", 2, 1, 20},
-    {"rm_harbour", 2, 8, 0}, {"rm_harbour", 2, 8, 0, 2},
+    {"rm_harbour", 2, 8, 0}, {"rm_harbour", 2, 8, 0, 2}, {"rm_harbour", 2, 1, 20, 1},
     {"rm_inferno", 0, 0, 0}, {"rm_inferno", 0, 0, 20}, {"rm_inferno", 0, 1, 0}, {"rm_inferno", 0, 1, 20},
     {"rm_inferno", 1, 0, 0}, {"rm_inferno", 1, 0, 20}, {"rm_inferno", 1, 1, 1}, {"rm_inferno", 1, 1, 20},
     {"rm_inferno", 2, 0, 0}, {"rm_inferno", 2, 0, 20}, {"rm_inferno", 2, 1, 1}, {"rm_inferno", 2, 1, 19},
@@ -361,9 +361,9 @@ const std::vector<Throttle> kFullThrottleToMend = {
     {"rm_strawberry", 1, 1, 7},  // flew over checkpoint 2; met the finish at 2884,1737 first; stuck at 332,1753 (turned -155)
     {"rm_strawberry", 2, 0, 0},  // flew over the finish; stuck at 3502,1707 (turned -39)
     {"rm_strawberry", 2, 1, 0},  // flew over the finish; stuck at 3503,1704 (turned -42)
-    {"rm_harbour", 1, 0, 11},  // stuck at 3673,1853 (turned 112)
-    {"rm_harbour", 1, 8, 5},  // stuck at 3660,1854 (turned 143)
-    {"rm_harbour", 2, 1, 20, 1},  // fell out of the room at x 2352
+    {"rm_harbour", 1, 1, 18},  // stuck at 3671,1868 (turned 121)
+    {"rm_harbour", 1, 8, 9},  // stuck at 3670,1870 (turned 109)
+    {"rm_harbour", 2, 1, 10, 1},  // stuck at 3645,1847 (turned -38)
     {"rm_inferno", 0, 0, 1},  // flew over the finish; stuck at 3644,1464 (turned -20)
     {"rm_inferno", 0, 1, 1},  // flew over the finish; stuck at 3648,1472 (turned -0)
     {"rm_inferno", 1, 0, 6},  // flew over the finish; stuck at 3644,1466 (turned -16)
