@@ -87,7 +87,7 @@ inline const Course kCourses[] = {
     // along the ground; each drop's wait lets the car settle.
     {"rm_breeze1", 8, 3,
      {{0, 600}, {1, 1e9, 3200}, {0, 1000}, {0, 1e9, 0, 30}, {-1, 1250}, {1, 1e9, 0, 20}, {0, 1500}, {0, 1e9, 0, 30}, {1, 1e9, 3100}, {0}},
-     21.87, {169, 407, 566}, {1, 4, 8}},
+     21.33, {169, 383, 555}, {1, 4, 8}},
     // Up the stern and along the deck, off the bow, back left under the ship to the stern, right
     // to the bow and back to the finish.
     {"rm_spaceship", 10, 3,
@@ -98,15 +98,15 @@ inline const Course kCourses[] = {
     {"rm_strawberry", 12, 2,
      {{0, 1650}, {1, 1e9, 3400}, {0, 1e9, 0, 30}, {-1, 1e9, 1000}, {0, 1e9, 0, 30}, {1}},
      20.07, {180, 432}, {1, 3}},
-    {"rm_harbour", 16, 2, {{1, 700, 3390}, {0, 700}, {-1, 1200}, {1, 1e9, 3450}, {0, 1700}, {-1}}, 30.57, {150, 510},
+    {"rm_harbour", 16, 2, {{1, 700, 3390}, {0, 700}, {-1, 1200}, {1, 1e9, 3450}, {0, 1700}, {-1}}, 25.8, {149, 290},
      {2, 3}},
     // Right into the crater and up into the cave, back left to the left wall, and right again onto
     // the finish at the cave's end wall.
     {"rm_inferno", 18, 3, {{0, 1400}, {1, 1e9, 3500}, {-1, 1e9, 400}, {1}}, 21.83, {154, 174, 467}, {1, 1, 2}},
-    // Down the four ice floors. The upper floors' ice lies on plain platforms and grows no icicles
-    // over the floors below; only the bottom floor's hang free, and they fall out of the room.
+    // Down the four floors. Their ice lies on plain platforms and grows no icicles over the floors
+    // below; the bottom floor has none.
     {"rm_winterwonderland", 20, 3, {{0, 620}, {1, 960}, {-1, 1340}, {1, 1e9, 3300}, {0, 1830}, {-1}},
-     41.03, {410, 833, 1100}, {2, 3, 5}},
+     38.4, {392, 767, 1081}, {2, 3, 5}},
     // Where a jump would fly past a checkpoint the car coasts onto it; falling, right held in the
     // air straightens a car that tips backwards.
     {"rm_broccoli", 13, 2, {{0, 700}, {1, 1e9, 900}, {0, 1e9, 0, 50}, {1, 1700}, {-1}}, 21.03, {167, 307}, {2, 3}},

@@ -165,14 +165,18 @@ TEST_F(PersonsDrive, TheLevelsLegsReactedToLateFinishInSeveralCars) {
         {"rm_downhill", 1, 9}, {"rm_downhill", 1, 11}, {"rm_downhill", 8, 4}, {"rm_downhill", 8, 18},
         {"rm_winterwonderland", 0, 8}, {"rm_winterwonderland", 1, 6},
         {"rm_winterwonderland", 1, 14}, {"rm_winterwonderland", 8, 12}, {"rm_winterwonderland", 8, 16},
+        {"rm_winterwonderland", 0, 9}, {"rm_winterwonderland", 0, 19}, {"rm_winterwonderland", 1, 7},
+        {"rm_winterwonderland", 1, 13}, {"rm_winterwonderland", 1, 19},
         {"rm_breeze1", 0, 16}, {"rm_breeze1", 1, 10}, {"rm_breeze1", 2, 2}, {"rm_breeze1", 4, 16},
-        {"rm_breeze1", 6, 18}, {"rm_harbour", 0, 0}, {"rm_harbour", 1, 4}, {"rm_harbour", 2, 12},
+        {"rm_breeze1", 6, 18}, {"rm_breeze1", 0, 11}, {"rm_breeze1", 0, 19}, {"rm_breeze1", 1, 7},
+        {"rm_harbour", 0, 0}, {"rm_harbour", 1, 4}, {"rm_harbour", 2, 12},
         {"rm_harbour", 3, 20}, {"rm_harbour", 7, 2}, {"rm_hotday", 0, 6}, {"rm_hotday", 1, 2},
         {"rm_hotday", 3, 10}, {"rm_hotday", 6, 14}, {"rm_hotday", 8, 2}, {"rm_hotday", 8, 15},
         {"rm_broccoli", 1, 2}, {"rm_broccoli", 2, 6}, {"rm_broccoli", 3, 8}, {"rm_broccoli", 5, 12},
         {"rm_broccoli", 7, 20}, {"rm_broccoli", 0, 1}, {"rm_broccoli", 0, 4}, {"rm_broccoli", 0, 6},
         {"rm_broccoli", 0, 11}, {"rm_broccoli", 0, 14}, {"rm_broccoli", 1, 5}, {"rm_broccoli", 1, 13},
         {"rm_harbour", 0, 8}, {"rm_harbour", 2, 10}, {"rm_harbour", 4, 10}, {"rm_harbour", 6, 8},
+        {"rm_harbour", 1, 9},  // once launched off the left wall's corner slope over checkpoint 2
         {"rm_beast", 1, 4}, {"rm_beast", 2, 8}, {"rm_beast", 3, 6}, {"rm_beast", 5, 10}, {"rm_beast", 7, 12},
         {"rm_beast", 0, 18},
         {"rm_strawberry", 0, 8}, {"rm_strawberry", 2, 14}, {"rm_strawberry", 5, 20}, {"rm_strawberry", 1, 4},
@@ -190,24 +194,14 @@ TEST_F(PersonsDrive, TheLevelsLegsReactedToLateFinishInSeveralCars) {
 
 // The same drives that fail today under the set-up room's car models (the level search's --legs),
 // what each comes to: the levels to ease. Once a level is eased, the search is run again and its
-// rows here move to the test above; run them with --gtest_also_run_disabled_tests. The harbour's
-// first row is the tester's: the car flies from the left wall's corner slope over checkpoint 2 and
-// is told "MISSED CHECKPOINT!" at the finish.
+// rows here move to the test above; run them with --gtest_also_run_disabled_tests.
 TEST_F(PersonsDrive, DISABLED_TheLevelsLegsReactedToLateThatFailToday) {
     const Case cases[] = {
-        {"rm_breeze1", 0, 11},  // stuck at 3271,1151 (turned 90)
-        {"rm_breeze1", 0, 19},  // stuck at 1762,1152 (turned 90)
-        {"rm_breeze1", 1, 7},  // stuck at 3292,1151 (turned 90)
         {"rm_spaceship", 1, 13},  // stuck at 3534,1485 (turned 80)
         {"rm_spaceship", 1, 14},  // met the finish at 2189,1739 first; stuck at 1704,1728 (turned -90)
-        {"rm_harbour", 1, 9},  // flew over checkpoint 2; met the finish at 1287,1817 first; stuck at 576,1820 (turned 0)
+        {"rm_harbour", 0, 11},  // stuck at 222,1252 (turned -90)
         {"rm_inferno", 8, 3},  // met the finish at 3207,1474 first; stuck at 3394,1474 (turned 162)
         {"rm_inferno", 8, 4},  // stuck at 2777,1474 (turned 162)
-        {"rm_winterwonderland", 0, 9},  // stuck at 1208,1469 (turned -84)
-        {"rm_winterwonderland", 0, 19},  // stuck at 1204,1737 (turned 26)
-        {"rm_winterwonderland", 1, 7},  // stuck at 1204,1737 (turned 25)
-        {"rm_winterwonderland", 1, 13},  // stuck at 208,1343 (turned -90)
-        {"rm_winterwonderland", 1, 19},  // stuck at 3535,1032 (turned 90)
         {"rm_broccoli", 0, 0},  // stuck at 3600,1758 (turned 172)
         {"rm_broccoli", 0, 12},  // stuck at 3604,1727 (turned 90)
         {"rm_broccoli", 0, 19},  // flew over checkpoint 1; met checkpoint 2 at 3528,1710 first; stuck at 241,1748 (turned 0)
@@ -304,10 +298,15 @@ const std::vector<Throttle> kFullThrottle = {
     {"rm_collosseum", 1, 1, 0}, {"rm_collosseum", 1, 1, 20}, {"rm_collosseum", 1, 8, 0}, {"rm_collosseum", 1, 0, 0, 3},
     {"rm_collosseum", 1, 1, 20, 3}, {"rm_collosseum", 1, 8, 10, 3}, {"rm_collosseum", 1, 0, 7, 2}, {"rm_collosseum", 1, 8, 0, 2},
     {"rm_collosseum", 2, 0, 0}, {"rm_collosseum", 2, 0, 20}, {"rm_collosseum", 2, 1, 0}, {"rm_collosseum", 2, 1, 20},
-    {"rm_breeze1", 0, 0, 0}, {"rm_breeze1", 0, 0, 20}, {"rm_breeze1", 0, 1, 0}, {"rm_breeze1", 0, 1, 19},
-    {"rm_breeze1", 1, 0, 0}, {"rm_breeze1", 1, 0, 20}, {"rm_breeze1", 1, 1, 2}, {"rm_breeze1", 1, 1, 20},
-    {"rm_breeze1", 2, 0, 0}, {"rm_breeze1", 2, 0, 14}, {"rm_breeze1", 2, 1, 1}, {"rm_breeze1", 2, 1, 20},
+    {"rm_breeze1", 0, 0, 0}, {"rm_breeze1", 0, 0, 20}, {"rm_breeze1", 0, 1, 0}, {"rm_breeze1", 0, 1, 12},
+    {"rm_breeze1", 0, 1, 20}, {"rm_breeze1", 0, 8, 0},
+    {"rm_breeze1", 1, 0, 0}, {"rm_breeze1", 1, 0, 1}, {"rm_breeze1", 1, 0, 4}, {"rm_breeze1", 1, 0, 20},
+    {"rm_breeze1", 1, 1, 0}, {"rm_breeze1", 1, 1, 6}, {"rm_breeze1", 1, 1, 20}, {"rm_breeze1", 1, 8, 0},
+    {"rm_breeze1", 1, 0, 0, 1}, {"rm_breeze1", 1, 0, 0, 2}, {"rm_breeze1", 1, 8, 0, 3},
+    {"rm_breeze1", 2, 0, 0}, {"rm_breeze1", 2, 0, 1}, {"rm_breeze1", 2, 0, 20}, {"rm_breeze1", 2, 1, 0},
+    {"rm_breeze1", 2, 1, 20}, {"rm_breeze1", 2, 8, 0}, {"rm_breeze1", 2, 1, 0, 3}, {"rm_breeze1", 2, 8, 0, 1},
     {"rm_breeze1", 3, 0, 0}, {"rm_breeze1", 3, 0, 20}, {"rm_breeze1", 3, 1, 0}, {"rm_breeze1", 3, 1, 20},
+    {"rm_breeze1", 3, 8, 0}, {"rm_breeze1", 3, 0, 0, 2},
     {"rm_spaceship", 0, 0, 0}, {"rm_spaceship", 0, 0, 20}, {"rm_spaceship", 0, 1, 0}, {"rm_spaceship", 0, 1, 20},
     {"rm_spaceship", 1, 0, 0}, {"rm_spaceship", 1, 0, 20}, {"rm_spaceship", 1, 1, 0}, {"rm_spaceship", 1, 1, 20},
     {"rm_spaceship", 2, 0, 0}, {"rm_spaceship", 2, 0, 20}, {"rm_spaceship", 2, 1, 0}, {"rm_spaceship", 2, 1, 20},
@@ -322,9 +321,13 @@ const std::vector<Throttle> kFullThrottle = {
     {"rm_strawberry", 2, 1, 0, 2}, {"rm_strawberry", 2, 8, 0, 3},
     {"rm_strawberry", 1, 0, 13}, {"rm_strawberry", 1, 1, 15, 2}, {"rm_strawberry", 1, 1, 6, 3},
     {"rm_strawberry", 1, 8, 0, 2},
-    {"rm_harbour", 0, 0, 0}, {"rm_harbour", 0, 0, 20}, {"rm_harbour", 0, 1, 0}, {"rm_harbour", 0, 1, 20},
-    {"rm_harbour", 1, 0, 0}, {"rm_harbour", 1, 0, 20}, {"rm_harbour", 1, 1, 1}, {"rm_harbour", 1, 1, 20},
+    {"rm_harbour", 0, 0, 0}, {"rm_harbour", 0, 0, 20}, {"rm_harbour", 0, 1, 0}, {"rm_harbour", 0, 1, 18},
+    {"rm_harbour", 0, 1, 20}, {"rm_harbour", 0, 8, 0},
+    {"rm_harbour", 1, 0, 0}, {"rm_harbour", 1, 0, 20}, {"rm_harbour", 1, 1, 0}, {"rm_harbour", 1, 1, 6},
+    {"rm_harbour", 1, 1, 20}, {"rm_harbour", 1, 8, 0}, {"rm_harbour", 1, 8, 0, 1}, {"rm_harbour", 1, 0, 0, 2},
+    {"rm_harbour", 1, 1, 0, 3}, {"rm_harbour", 1, 0, 11}, {"rm_harbour", 1, 8, 5},
     {"rm_harbour", 2, 0, 0}, {"rm_harbour", 2, 0, 20}, {"rm_harbour", 2, 1, 0}, {"rm_harbour", 2, 1, 20},
+    {"rm_harbour", 2, 8, 0}, {"rm_harbour", 2, 8, 0, 2}, {"rm_harbour", 2, 1, 20, 1},
     {"rm_inferno", 0, 0, 0}, {"rm_inferno", 0, 0, 1}, {"rm_inferno", 0, 0, 20}, {"rm_inferno", 0, 1, 0},
     {"rm_inferno", 0, 1, 1}, {"rm_inferno", 0, 1, 20}, {"rm_inferno", 0, 8, 0}, {"rm_inferno", 1, 0, 0},
     {"rm_inferno", 1, 0, 6}, {"rm_inferno", 1, 0, 20}, {"rm_inferno", 1, 1, 0}, {"rm_inferno", 1, 1, 1},
@@ -335,12 +338,17 @@ const std::vector<Throttle> kFullThrottle = {
     {"rm_inferno", 2, 8, 0, 3}, {"rm_inferno", 3, 0, 0}, {"rm_inferno", 3, 0, 1}, {"rm_inferno", 3, 0, 20},
     {"rm_inferno", 3, 1, 0}, {"rm_inferno", 3, 1, 1}, {"rm_inferno", 3, 1, 18}, {"rm_inferno", 3, 8, 0},
     {"rm_inferno", 3, 0, 0, 1}, {"rm_inferno", 3, 1, 0, 2}, {"rm_inferno", 3, 8, 0, 3},
-    {"rm_winterwonderland", 0, 0, 0}, {"rm_winterwonderland", 0, 0, 20}, {"rm_winterwonderland", 0, 1, 0},
-    {"rm_winterwonderland", 0, 1, 20}, {"rm_winterwonderland", 1, 0, 2}, {"rm_winterwonderland", 1, 0, 20},
-    {"rm_winterwonderland", 1, 1, 1}, {"rm_winterwonderland", 1, 1, 19}, {"rm_winterwonderland", 2, 0, 0},
-    {"rm_winterwonderland", 2, 0, 20}, {"rm_winterwonderland", 2, 1, 0}, {"rm_winterwonderland", 2, 1, 20},
+    {"rm_winterwonderland", 0, 0, 0}, {"rm_winterwonderland", 0, 0, 6}, {"rm_winterwonderland", 0, 0, 20},
+    {"rm_winterwonderland", 0, 1, 0}, {"rm_winterwonderland", 0, 1, 20}, {"rm_winterwonderland", 0, 8, 0},
+    {"rm_winterwonderland", 1, 0, 0}, {"rm_winterwonderland", 1, 0, 4}, {"rm_winterwonderland", 1, 0, 9},
+    {"rm_winterwonderland", 1, 0, 14}, {"rm_winterwonderland", 1, 0, 20}, {"rm_winterwonderland", 1, 1, 0},
+    {"rm_winterwonderland", 1, 1, 7}, {"rm_winterwonderland", 1, 1, 13}, {"rm_winterwonderland", 1, 1, 17},
+    {"rm_winterwonderland", 1, 1, 20}, {"rm_winterwonderland", 1, 8, 1}, {"rm_winterwonderland", 1, 0, 0, 1},
+    {"rm_winterwonderland", 1, 1, 0, 2}, {"rm_winterwonderland", 1, 8, 0, 3},
+    {"rm_winterwonderland", 2, 0, 0}, {"rm_winterwonderland", 2, 0, 20}, {"rm_winterwonderland", 2, 1, 0},
+    {"rm_winterwonderland", 2, 1, 20}, {"rm_winterwonderland", 2, 8, 0}, {"rm_winterwonderland", 2, 0, 0, 2},
     {"rm_winterwonderland", 3, 0, 0}, {"rm_winterwonderland", 3, 0, 20}, {"rm_winterwonderland", 3, 1, 0},
-    {"rm_winterwonderland", 3, 1, 20},
+    {"rm_winterwonderland", 3, 1, 20}, {"rm_winterwonderland", 3, 8, 0}, {"rm_winterwonderland", 3, 1, 0, 3},
     {"rm_broccoli", 0, 0, 0}, {"rm_broccoli", 0, 0, 20}, {"rm_broccoli", 0, 1, 0}, {"rm_broccoli", 0, 1, 10},
     {"rm_broccoli", 0, 1, 20}, {"rm_broccoli", 0, 8, 0}, {"rm_broccoli", 1, 0, 0}, {"rm_broccoli", 1, 0, 20},
     {"rm_broccoli", 1, 1, 0}, {"rm_broccoli", 1, 8, 0}, {"rm_broccoli", 1, 0, 0, 1}, {"rm_broccoli", 1, 1, 0, 2},
@@ -380,14 +388,11 @@ const std::vector<Throttle> kFullThrottle = {
 // it comes to after it): the levels to ease. Once a level is eased, the search is run again and its
 // rows here move to kFullThrottle; run them with --gtest_also_run_disabled_tests.
 const std::vector<Throttle> kFullThrottleToMend = {
-    {"rm_breeze1", 0, 1, 12},  // stuck at 2078,1680 (turned 90)
-    {"rm_breeze1", 0, 1, 20},  // stuck at 1137,1680 (turned 90)
-    {"rm_breeze1", 1, 0, 1},  // fell out of the room at x 2646
-    {"rm_breeze1", 1, 0, 4},  // stuck at 1135,1680 (turned 90)
-    {"rm_breeze1", 1, 1, 0},  // fell out of the room at x 2647
-    {"rm_breeze1", 1, 1, 6},  // stuck at 1386,1680 (turned 90)
-    {"rm_breeze1", 2, 0, 1},  // fell out of the room at x 2647
-    {"rm_breeze1", 2, 1, 0},  // fell out of the room at x 2657
+    {"rm_breeze1", 0, 0, 18},  // flew over checkpoint 3; met the finish at 3070,1745 first; stuck at 3502,1747 (turned -6)
+    {"rm_breeze1", 0, 8, 3},  // flew over checkpoint 3; met the finish at 3084,1747 first; stuck at 3520,1730 (turned -81)
+    {"rm_breeze1", 1, 8, 14},  // flew over checkpoint 2; met checkpoint 3 at 1210,1694 first; stuck at 3468,1735 (turned 117)
+    {"rm_breeze1", 1, 8, 17, 1},  // stuck at 315,784 (turned 96)
+    {"rm_breeze1", 2, 1, 20, 2},  // stuck at 496,1680 (turned -90)
     {"rm_spaceship", 0, 0, 2},  // met the finish at 2185,1742 first; stuck at 2836,1728 (turned 90)
     {"rm_spaceship", 0, 1, 5},  // met the finish at 2184,1744 first; stuck at 2904,1728 (turned 91)
     {"rm_spaceship", 0, 1, 13},  // met the finish at 2172,1743 first; stuck at 1707,1725 (turned -81)
@@ -396,9 +401,9 @@ const std::vector<Throttle> kFullThrottleToMend = {
     {"rm_strawberry", 1, 0, 16, 2},  // met the finish at 3037,1746 first; stuck at 2888,1728 (turned -90)
     {"rm_strawberry", 0, 8, 3},  // flew over checkpoint 2; met the finish at 3048,1741 first; fell out of the room at x 6548
     {"rm_strawberry", 1, 8, 5, 1},  // met the finish at 3048,1742 first; stuck at 3497,1733 (turned 116)
-    {"rm_harbour", 0, 1, 18},  // stuck at 2960,1252 (turned 90)
-    {"rm_harbour", 1, 1, 0},  // stuck at 3017,1281 (turned 168)
-    {"rm_harbour", 1, 1, 6},  // stuck at 3214,1784 (turned 180)
+    {"rm_harbour", 1, 1, 18},  // stuck at 3671,1868 (turned 121)
+    {"rm_harbour", 1, 8, 9},  // stuck at 3670,1870 (turned 109)
+    {"rm_harbour", 2, 1, 10, 1},  // stuck at 3645,1847 (turned -38)
     {"rm_inferno", 1, 0, 12},  // stuck at 3053,1452 (turned 90)
     {"rm_inferno", 1, 0, 0, 1},  // stuck at 547,1452 (turned -90)
     {"rm_inferno", 1, 1, 16, 2},  // stuck at 508,1484 (turned -180)
@@ -411,15 +416,11 @@ const std::vector<Throttle> kFullThrottleToMend = {
     {"rm_inferno", 2, 8, 14, 1},  // stuck at 2008,1666 (turned 198)
     {"rm_inferno", 2, 8, 3, 2},  // stuck at 1851,1666 (turned 198)
     {"rm_inferno", 3, 8, 3, 1},  // stuck at 2864,1474 (turned 162)
-    {"rm_winterwonderland", 0, 0, 6},  // stuck at 863,1051 (turned -3)
-    {"rm_winterwonderland", 1, 0, 0},  // stuck at 1204,1737 (turned 26)
-    {"rm_winterwonderland", 1, 0, 4},  // flew over checkpoint 3; met the finish at 1305,1946 first; stuck at 340,1944 (turned 21)
-    {"rm_winterwonderland", 1, 0, 9},  // stuck at 3533,1920 (turned 98)
-    {"rm_winterwonderland", 1, 0, 14},  // stuck at 1218,1725 (turned 52)
-    {"rm_winterwonderland", 1, 1, 0},  // stuck at 1204,1737 (turned 26)
-    {"rm_winterwonderland", 1, 1, 7},  // stuck at 1230,1728 (turned 90)
-    {"rm_winterwonderland", 1, 1, 13},  // stuck at 1204,1755 (turned 154)
-    {"rm_winterwonderland", 1, 1, 17},  // stuck at 3531,1921 (turned 104)
+    {"rm_winterwonderland", 0, 1, 12},  // stuck at 3531,2017 (turned 105)
+    {"rm_winterwonderland", 0, 8, 10},  // flew over checkpoint 2; met checkpoint 3 at 1642,1936 first; stuck at 602,1943 (turned -109)
+    {"rm_winterwonderland", 0, 8, 12},  // stuck at 226,1479 (turned -135)
+    {"rm_winterwonderland", 1, 8, 14},  // stuck at 3518,2019 (turned 135)
+    {"rm_winterwonderland", 1, 1, 11, 3},  // stuck at 2799,1962 (turned 167)
     {"rm_goinghome", 1, 8, 2},  // stuck at 1665,1750 (turned -199)
     {"rm_goinghome", 1, 8, 17, 1},  // stuck at 3327,1733 (turned -116)
     {"rm_hotday", 1, 1, 15, 1},  // stuck at 1399,2016 (turned 90)
