@@ -172,7 +172,7 @@ TEST_F(PersonsDrive, TheLevelsLegsReactedToLateFinishInSeveralCars) {
         {"rm_broccoli", 2, 6}, {"rm_broccoli", 3, 8}, {"rm_broccoli", 5, 12}, {"rm_broccoli", 7, 20},
         {"rm_harbour", 0, 8}, {"rm_harbour", 2, 10}, {"rm_harbour", 4, 10}, {"rm_harbour", 6, 8},
         {"rm_beast", 1, 4}, {"rm_beast", 2, 8}, {"rm_beast", 3, 6}, {"rm_beast", 5, 10}, {"rm_beast", 7, 12},
-        {"rm_beast", 0, 18},
+        {"rm_beast", 0, 18}, {"rm_beast", 0, 2}, {"rm_beast", 0, 5}, {"rm_beast", 1, 7},
         {"rm_strawberry", 0, 8}, {"rm_strawberry", 2, 14}, {"rm_strawberry", 5, 20},
         {"rm_strawberry", 1, 4}, {"rm_strawberry", 3, 4}, {"rm_strawberry", 6, 4},
     };
@@ -217,12 +217,10 @@ TEST_F(PersonsDrive, DISABLED_TheLevelsLegsReactedToLateThatFailToday) {
         {"rm_goinghome", 1, 5},  // stuck at 2400,1728 (turned -90)
         {"rm_goinghome", 1, 7},  // stuck at 3630,1728 (turned 90)
         {"rm_hotday", 1, 5},  // stuck at 3081,1728 (turned -90)
-        {"rm_beast", 0, 2},  // stuck at 1254,1920 (turned 90)
-        {"rm_beast", 0, 5},  // met checkpoint 2 at 737,1929 first; stuck at 3600,1940 (turned -0)
-        {"rm_beast", 0, 16},  // stuck at 1327,1952 (turned -180)
-        {"rm_beast", 1, 7},  // met checkpoint 2 at 739,1933 first; stuck at 3599,1939 (turned -3)
+        {"rm_beast", 0, 16},  // stuck at 421,1952 (turned -180)
         {"rm_beast", 1, 17},  // stuck at 2462,1952 (turned 180)
-        {"rm_beast", 8, 10},  // met checkpoint 2 at 722,1939 first; gone at 3558,1816 (turned -91)
+        {"rm_beast", 1, 19},  // stuck at 3571,768 (turned 90)
+        {"rm_beast", 8, 10},  // met checkpoint 2 at 713,1919 first; stuck at 872,1942 (turned -198)
         {"rm_downhill", 8, 9},  // stuck at 602,1990 (turned -198)
     };
     for (const Case& c : cases) {
@@ -339,7 +337,7 @@ const std::vector<Throttle> kFullThrottle = {
     {"rm_beast", 1, 0, 4, 1}, {"rm_beast", 1, 1, 0, 2}, {"rm_beast", 1, 0, 2, 3}, {"rm_beast", 2, 8, 0},
     {"rm_beast", 2, 0, 0}, {"rm_beast", 2, 0, 20}, {"rm_beast", 2, 1, 0}, {"rm_beast", 2, 1, 20},
     {"rm_beast", 0, 0, 12}, {"rm_beast", 1, 8, 6}, {"rm_beast", 1, 1, 15, 1}, {"rm_beast", 1, 0, 8, 3},
-    {"rm_beast", 2, 0, 9, 2},
+    {"rm_beast", 2, 0, 9, 2}, {"rm_beast", 0, 0, 1}, {"rm_beast", 0, 8, 1},
     {"rm_downhill", 0, 0, 0}, {"rm_downhill", 0, 0, 11}, {"rm_downhill", 0, 0, 20}, {"rm_downhill", 0, 1, 2},
     {"rm_downhill", 0, 1, 14}, {"rm_downhill", 0, 1, 20}, {"rm_downhill", 0, 8, 0}, {"rm_downhill", 0, 8, 16},
     {"rm_downhill", 0, 8, 1},
@@ -403,8 +401,8 @@ const std::vector<Throttle> kFullThrottleToMend = {
     {"rm_goinghome", 0, 0, 0},  // stuck at 3629,1728 (turned 90)
     {"rm_hotday", 1, 1, 15, 1},  // stuck at 1399,2016 (turned 90)
     {"rm_hotday", 2, 1, 18},  // stuck at 1551,2016 (turned 90)
-    {"rm_beast", 0, 0, 1},  // stuck at 935,1920 (turned 90)
-    {"rm_beast", 0, 8, 1},  // stuck at 894,1942 (turned -198)
+    {"rm_beast", 0, 1, 1},  // stuck at 1563,1920 (turned -90)
+    {"rm_beast", 0, 8, 20},  // stuck at 3170,773 (turned -117)
     {"rm_beast", 1, 8, 3},  // stuck at 222,1584 (turned 86)
     {"rm_beast", 1, 1, 9, 3},  // stuck at 1125,1920 (turned 90)
     {"rm_beast", 2, 1, 16, 1},  // stuck at 1065,1920 (turned 90)
