@@ -162,7 +162,7 @@ protected:
 TEST_F(PersonsDrive, TheLevelsLegsReactedToLateFinishInSeveralCars) {
     const Case cases[] = {
         {"rm_downhill", 0, 7}, {"rm_downhill", 0, 14}, {"rm_downhill", 1, 2}, {"rm_downhill", 1, 8},
-        {"rm_downhill", 1, 9}, {"rm_downhill", 1, 11}, {"rm_downhill", 8, 4}, {"rm_downhill", 8, 18},
+        {"rm_downhill", 1, 9}, {"rm_downhill", 1, 11}, {"rm_downhill", 8, 4}, {"rm_downhill", 8, 18}, {"rm_downhill", 8, 9},
         {"rm_winterwonderland", 0, 8}, {"rm_winterwonderland", 1, 6},
         {"rm_winterwonderland", 1, 14}, {"rm_winterwonderland", 8, 12}, {"rm_winterwonderland", 8, 16},
         {"rm_breeze1", 0, 16}, {"rm_breeze1", 1, 10}, {"rm_breeze1", 2, 2}, {"rm_breeze1", 4, 16},
@@ -221,7 +221,6 @@ TEST_F(PersonsDrive, DISABLED_TheLevelsLegsReactedToLateThatFailToday) {
         {"rm_beast", 1, 17},  // stuck at 2462,1952 (turned 180)
         {"rm_beast", 1, 19},  // stuck at 3571,768 (turned 90)
         {"rm_beast", 8, 10},  // met checkpoint 2 at 713,1919 first; stuck at 872,1942 (turned -198)
-        {"rm_downhill", 8, 9},  // stuck at 602,1990 (turned -198)
     };
     for (const Case& c : cases) {
         Drive(c);
@@ -340,7 +339,7 @@ const std::vector<Throttle> kFullThrottle = {
     {"rm_beast", 2, 0, 9, 2}, {"rm_beast", 0, 0, 1}, {"rm_beast", 0, 8, 1},
     {"rm_downhill", 0, 0, 0}, {"rm_downhill", 0, 0, 11}, {"rm_downhill", 0, 0, 20}, {"rm_downhill", 0, 1, 2},
     {"rm_downhill", 0, 1, 14}, {"rm_downhill", 0, 1, 20}, {"rm_downhill", 0, 8, 0}, {"rm_downhill", 0, 8, 16},
-    {"rm_downhill", 0, 8, 1},
+    {"rm_downhill", 0, 8, 1}, {"rm_downhill", 0, 8, 17}, {"rm_downhill", 1, 8, 0, 2},
     {"rm_downhill", 1, 0, 0}, {"rm_downhill", 1, 0, 20}, {"rm_downhill", 1, 1, 3}, {"rm_downhill", 1, 1, 20},
     {"rm_downhill", 1, 8, 0}, {"rm_downhill", 1, 0, 7, 1}, {"rm_downhill", 1, 0, 14, 2}, {"rm_downhill", 1, 1, 12, 3},
     {"rm_downhill", 1, 8, 0, 1}, {"rm_downhill", 1, 8, 7},
@@ -407,9 +406,8 @@ const std::vector<Throttle> kFullThrottleToMend = {
     {"rm_beast", 1, 1, 9, 3},  // stuck at 1125,1920 (turned 90)
     {"rm_beast", 2, 1, 16, 1},  // stuck at 1065,1920 (turned 90)
     {"rm_beast", 2, 8, 12, 1},  // stuck at 2943,1942 (turned 162)
-    {"rm_downhill", 0, 8, 17},  // stuck at 222,2052 (turned -119)
     {"rm_downhill", 0, 8, 20},  // stuck at 2965,1030 (turned -198)
-    {"rm_downhill", 1, 8, 0, 2},  // stuck at 2483,1974 (turned 116)
+    {"rm_downhill", 1, 8, 16, 3},  // stuck at 495,1992 (turned -165)
 };
 
 // A table's rows of one level.
