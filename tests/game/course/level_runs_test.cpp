@@ -162,7 +162,7 @@ protected:
 TEST_F(PersonsDrive, TheLevelsLegsReactedToLateFinishInSeveralCars) {
     const Case cases[] = {
         {"rm_downhill", 0, 7}, {"rm_downhill", 0, 14}, {"rm_downhill", 1, 2}, {"rm_downhill", 1, 8},
-        {"rm_downhill", 1, 9}, {"rm_downhill", 1, 11}, {"rm_downhill", 8, 4}, {"rm_downhill", 8, 18},
+        {"rm_downhill", 1, 9}, {"rm_downhill", 1, 11}, {"rm_downhill", 8, 4}, {"rm_downhill", 8, 18}, {"rm_downhill", 8, 9},
         {"rm_winterwonderland", 0, 8}, {"rm_winterwonderland", 1, 6},
         {"rm_winterwonderland", 1, 14}, {"rm_winterwonderland", 8, 12}, {"rm_winterwonderland", 8, 16},
         {"rm_winterwonderland", 0, 9}, {"rm_winterwonderland", 0, 19}, {"rm_winterwonderland", 1, 7},
@@ -178,7 +178,7 @@ TEST_F(PersonsDrive, TheLevelsLegsReactedToLateFinishInSeveralCars) {
         {"rm_harbour", 0, 8}, {"rm_harbour", 2, 10}, {"rm_harbour", 4, 10}, {"rm_harbour", 6, 8},
         {"rm_harbour", 1, 9},  // once launched off the left wall's corner slope over checkpoint 2
         {"rm_beast", 1, 4}, {"rm_beast", 2, 8}, {"rm_beast", 3, 6}, {"rm_beast", 5, 10}, {"rm_beast", 7, 12},
-        {"rm_beast", 0, 18},
+        {"rm_beast", 0, 18}, {"rm_beast", 0, 2}, {"rm_beast", 0, 5}, {"rm_beast", 1, 7},
         {"rm_strawberry", 0, 8}, {"rm_strawberry", 2, 14}, {"rm_strawberry", 5, 20}, {"rm_strawberry", 1, 4},
         {"rm_strawberry", 3, 4}, {"rm_strawberry", 6, 4}, {"rm_strawberry", 0, 10}, {"rm_strawberry", 0, 20},
         {"rm_strawberry", 8, 13},
@@ -212,13 +212,10 @@ TEST_F(PersonsDrive, DISABLED_TheLevelsLegsReactedToLateThatFailToday) {
         {"rm_goinghome", 8, 0},  // stuck at 3311,1750 (turned 162)
         {"rm_goinghome", 8, 18},  // met the finish at 573,1541 first; stuck at 521,1558 (turned 162)
         {"rm_hotday", 1, 5},  // stuck at 3081,1728 (turned -90)
-        {"rm_beast", 0, 2},  // stuck at 1254,1920 (turned 90)
-        {"rm_beast", 0, 5},  // met checkpoint 2 at 737,1929 first; stuck at 3600,1940 (turned -0)
-        {"rm_beast", 0, 16},  // stuck at 1327,1952 (turned -180)
-        {"rm_beast", 1, 7},  // met checkpoint 2 at 739,1933 first; stuck at 3599,1939 (turned -3)
+        {"rm_beast", 0, 16},  // stuck at 421,1952 (turned -180)
         {"rm_beast", 1, 17},  // stuck at 2462,1952 (turned 180)
-        {"rm_beast", 8, 10},  // met checkpoint 2 at 722,1939 first; gone at 3558,1816 (turned -91)
-        {"rm_downhill", 8, 9},  // stuck at 602,1990 (turned -198)
+        {"rm_beast", 1, 19},  // stuck at 3571,768 (turned 90)
+        {"rm_beast", 8, 10},  // met checkpoint 2 at 713,1919 first; stuck at 872,1942 (turned -198)
     };
     for (const Case& c : cases) {
         Drive(c);
@@ -373,10 +370,10 @@ const std::vector<Throttle> kFullThrottle = {
     {"rm_beast", 1, 0, 4, 1}, {"rm_beast", 1, 1, 0, 2}, {"rm_beast", 1, 0, 2, 3}, {"rm_beast", 2, 8, 0},
     {"rm_beast", 2, 0, 0}, {"rm_beast", 2, 0, 20}, {"rm_beast", 2, 1, 0}, {"rm_beast", 2, 1, 20},
     {"rm_beast", 0, 0, 12}, {"rm_beast", 1, 8, 6}, {"rm_beast", 1, 1, 15, 1}, {"rm_beast", 1, 0, 8, 3},
-    {"rm_beast", 2, 0, 9, 2},
+    {"rm_beast", 2, 0, 9, 2}, {"rm_beast", 0, 0, 1}, {"rm_beast", 0, 8, 1},
     {"rm_downhill", 0, 0, 0}, {"rm_downhill", 0, 0, 11}, {"rm_downhill", 0, 0, 20}, {"rm_downhill", 0, 1, 2},
     {"rm_downhill", 0, 1, 14}, {"rm_downhill", 0, 1, 20}, {"rm_downhill", 0, 8, 0}, {"rm_downhill", 0, 8, 16},
-    {"rm_downhill", 0, 8, 1},
+    {"rm_downhill", 0, 8, 1}, {"rm_downhill", 0, 8, 17}, {"rm_downhill", 1, 8, 0, 2},
     {"rm_downhill", 1, 0, 0}, {"rm_downhill", 1, 0, 20}, {"rm_downhill", 1, 1, 3}, {"rm_downhill", 1, 1, 20},
     {"rm_downhill", 1, 8, 0}, {"rm_downhill", 1, 0, 7, 1}, {"rm_downhill", 1, 0, 14, 2}, {"rm_downhill", 1, 1, 12, 3},
     {"rm_downhill", 1, 8, 0, 1}, {"rm_downhill", 1, 8, 7},
@@ -425,15 +422,14 @@ const std::vector<Throttle> kFullThrottleToMend = {
     {"rm_goinghome", 1, 8, 17, 1},  // stuck at 3327,1733 (turned -116)
     {"rm_hotday", 1, 1, 15, 1},  // stuck at 1399,2016 (turned 90)
     {"rm_hotday", 2, 1, 18},  // stuck at 1551,2016 (turned 90)
-    {"rm_beast", 0, 0, 1},  // stuck at 935,1920 (turned 90)
-    {"rm_beast", 0, 8, 1},  // stuck at 894,1942 (turned -198)
+    {"rm_beast", 0, 1, 1},  // stuck at 1563,1920 (turned -90)
+    {"rm_beast", 0, 8, 20},  // stuck at 3170,773 (turned -117)
     {"rm_beast", 1, 8, 3},  // stuck at 222,1584 (turned 86)
     {"rm_beast", 1, 1, 9, 3},  // stuck at 1125,1920 (turned 90)
     {"rm_beast", 2, 1, 16, 1},  // stuck at 1065,1920 (turned 90)
     {"rm_beast", 2, 8, 12, 1},  // stuck at 2943,1942 (turned 162)
-    {"rm_downhill", 0, 8, 17},  // stuck at 222,2052 (turned -119)
     {"rm_downhill", 0, 8, 20},  // stuck at 2965,1030 (turned -198)
-    {"rm_downhill", 1, 8, 0, 2},  // stuck at 2483,1974 (turned 116)
+    {"rm_downhill", 1, 8, 16, 3},  // stuck at 495,1992 (turned -165)
 };
 
 // A table's rows of one level.
