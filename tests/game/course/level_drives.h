@@ -92,7 +92,7 @@ inline const Course kCourses[] = {
     // to the bow and back to the finish.
     {"rm_spaceship", 10, 3,
      {{0, 1650}, {1, 1e9, 3400}, {0, 1e9, 0, 30}, {-1, 1e9, 1820}, {0, 1e9, 0, 30}, {1, 1e9, 3400}, {0, 1e9, 0, 30}, {-1}},
-     23.5, {210, 353, 504}, {1, 3, 5}},
+     22.9, {217, 349, 503}, {1, 3, 5}},
     // Over the mound to the far wall, backed over it to the left end, then over it again to the
     // finish at the far wall.
     {"rm_strawberry", 12, 2,

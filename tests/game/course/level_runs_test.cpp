@@ -182,6 +182,7 @@ TEST_F(PersonsDrive, TheLevelsLegsReactedToLateFinishInSeveralCars) {
         {"rm_strawberry", 0, 8}, {"rm_strawberry", 2, 14}, {"rm_strawberry", 5, 20}, {"rm_strawberry", 1, 4},
         {"rm_strawberry", 3, 4}, {"rm_strawberry", 6, 4}, {"rm_strawberry", 0, 10}, {"rm_strawberry", 0, 20},
         {"rm_strawberry", 8, 13},
+        {"rm_spaceship", 1, 13}, {"rm_spaceship", 1, 14}, {"rm_spaceship", 8, 7},
         {"rm_inferno", 0, 5},
         {"rm_goinghome", 0, 2}, {"rm_goinghome", 0, 7}, {"rm_goinghome", 0, 16}, {"rm_goinghome", 1, 5},
         {"rm_goinghome", 1, 7}, {"rm_goinghome", 1, 15}, {"rm_goinghome", 4, 15},
@@ -197,8 +198,7 @@ TEST_F(PersonsDrive, TheLevelsLegsReactedToLateFinishInSeveralCars) {
 // rows here move to the test above; run them with --gtest_also_run_disabled_tests.
 TEST_F(PersonsDrive, DISABLED_TheLevelsLegsReactedToLateThatFailToday) {
     const Case cases[] = {
-        {"rm_spaceship", 1, 13},  // stuck at 3534,1485 (turned 80)
-        {"rm_spaceship", 1, 14},  // met the finish at 2189,1739 first; stuck at 1704,1728 (turned -90)
+        {"rm_spaceship", 8, 13},  // stuck at 3316,1557 (turned -117)
         {"rm_harbour", 0, 11},  // stuck at 222,1252 (turned -90)
         {"rm_inferno", 8, 3},  // met the finish at 3207,1474 first; stuck at 3394,1474 (turned 162)
         {"rm_inferno", 8, 4},  // stuck at 2777,1474 (turned 162)
@@ -308,6 +308,9 @@ const std::vector<Throttle> kFullThrottle = {
     {"rm_spaceship", 1, 0, 0}, {"rm_spaceship", 1, 0, 20}, {"rm_spaceship", 1, 1, 0}, {"rm_spaceship", 1, 1, 20},
     {"rm_spaceship", 2, 0, 0}, {"rm_spaceship", 2, 0, 20}, {"rm_spaceship", 2, 1, 0}, {"rm_spaceship", 2, 1, 20},
     {"rm_spaceship", 3, 0, 0}, {"rm_spaceship", 3, 0, 20}, {"rm_spaceship", 3, 1, 0}, {"rm_spaceship", 3, 1, 20},
+    {"rm_spaceship", 0, 0, 2}, {"rm_spaceship", 0, 1, 13}, {"rm_spaceship", 1, 1, 3}, {"rm_spaceship", 1, 1, 19},
+    {"rm_spaceship", 0, 8, 7}, {"rm_spaceship", 1, 8, 0}, {"rm_spaceship", 1, 1, 15, 1}, {"rm_spaceship", 2, 8, 5, 1},
+    {"rm_spaceship", 3, 8, 13, 2},
     {"rm_strawberry", 0, 0, 0}, {"rm_strawberry", 0, 0, 1}, {"rm_strawberry", 0, 0, 19}, {"rm_strawberry", 0, 1, 0},
     {"rm_strawberry", 0, 1, 5}, {"rm_strawberry", 0, 1, 17}, {"rm_strawberry", 0, 1, 20}, {"rm_strawberry", 0, 8, 0},
     {"rm_strawberry", 1, 0, 0}, {"rm_strawberry", 1, 0, 8}, {"rm_strawberry", 1, 0, 20}, {"rm_strawberry", 1, 1, 0},
@@ -390,11 +393,11 @@ const std::vector<Throttle> kFullThrottleToMend = {
     {"rm_breeze1", 1, 8, 14},  // flew over checkpoint 2; met checkpoint 3 at 1210,1694 first; stuck at 3468,1735 (turned 117)
     {"rm_breeze1", 1, 8, 17, 1},  // stuck at 315,784 (turned 96)
     {"rm_breeze1", 2, 1, 20, 2},  // stuck at 496,1680 (turned -90)
-    {"rm_spaceship", 0, 0, 2},  // met the finish at 2185,1742 first; stuck at 2836,1728 (turned 90)
-    {"rm_spaceship", 0, 1, 5},  // met the finish at 2184,1744 first; stuck at 2904,1728 (turned 91)
-    {"rm_spaceship", 0, 1, 13},  // met the finish at 2172,1743 first; stuck at 1707,1725 (turned -81)
-    {"rm_spaceship", 1, 1, 3},  // stuck at 3031,1728 (turned -90)
-    {"rm_spaceship", 1, 1, 19},  // met the finish at 2169,1742 first; stuck at 1761,1728 (turned -90)
+    {"rm_spaceship", 0, 0, 14},  // met the finish at 2187,1739 first; stuck at 2866,1728 (turned 90)
+    {"rm_spaceship", 0, 1, 3},  // met the finish at 2165,1727 first; stuck at 2142,1728 (turned -90)
+    {"rm_spaceship", 1, 1, 5, 1},  // stuck at 2360,1728 (turned -90)
+    {"rm_spaceship", 2, 0, 4},  // stuck at 3010,1728 (turned 90)
+    {"rm_spaceship", 3, 1, 7, 2},  // stuck at 2375,1728 (turned -90)
     {"rm_strawberry", 1, 0, 16, 2},  // met the finish at 3037,1746 first; stuck at 2888,1728 (turned -90)
     {"rm_strawberry", 0, 8, 3},  // flew over checkpoint 2; met the finish at 3048,1741 first; fell out of the room at x 6548
     {"rm_strawberry", 1, 8, 5, 1},  // met the finish at 3048,1742 first; stuck at 3497,1733 (turned 116)
