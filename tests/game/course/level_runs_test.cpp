@@ -172,6 +172,7 @@ TEST_F(PersonsDrive, TheLevelsLegsReactedToLateFinishInSeveralCars) {
         {"rm_broccoli", 1, 2}, {"rm_broccoli", 2, 6}, {"rm_broccoli", 3, 8}, {"rm_broccoli", 5, 12},
         {"rm_broccoli", 7, 20}, {"rm_broccoli", 0, 1}, {"rm_broccoli", 0, 4}, {"rm_broccoli", 0, 6},
         {"rm_broccoli", 0, 11}, {"rm_broccoli", 0, 14}, {"rm_broccoli", 1, 5}, {"rm_broccoli", 1, 13},
+        {"rm_broccoli", 0, 19}, {"rm_broccoli", 1, 7}, {"rm_broccoli", 4, 7},
         {"rm_harbour", 0, 8}, {"rm_harbour", 2, 10}, {"rm_harbour", 4, 10}, {"rm_harbour", 6, 8},
         {"rm_beast", 1, 4}, {"rm_beast", 2, 8}, {"rm_beast", 3, 6}, {"rm_beast", 5, 10}, {"rm_beast", 7, 12},
         {"rm_strawberry", 0, 8}, {"rm_strawberry", 2, 14}, {"rm_strawberry", 5, 20}, {"rm_strawberry", 1, 4},
@@ -209,8 +210,6 @@ TEST_F(PersonsDrive, DISABLED_TheLevelsLegsReactedToLateThatFailToday) {
         {"rm_winterwonderland", 1, 19},  // stuck at 3535,1032 (turned 90)
         {"rm_broccoli", 0, 0},  // stuck at 3600,1758 (turned 172)
         {"rm_broccoli", 0, 12},  // stuck at 3604,1727 (turned 90)
-        {"rm_broccoli", 0, 19},  // flew over checkpoint 1; met checkpoint 2 at 3528,1710 first; stuck at 241,1748 (turned 0)
-        {"rm_broccoli", 1, 7},  // flew over checkpoint 1; met checkpoint 2 at 3582,1740 first; stuck at 3568,1760 (turned 180)
         {"rm_broccoli", 1, 14},  // stuck at 3575,1760 (turned 180)
         {"rm_broccoli", 1, 16},  // stuck at 3514,1760 (turned 180)
         {"rm_broccoli", 8, 4},  // stuck at 2954,1750 (turned -199)
