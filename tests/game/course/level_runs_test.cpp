@@ -178,7 +178,7 @@ TEST_F(PersonsDrive, TheLevelsLegsReactedToLateFinishInSeveralCars) {
         {"rm_strawberry", 0, 8}, {"rm_strawberry", 2, 14}, {"rm_strawberry", 5, 20}, {"rm_strawberry", 1, 4},
         {"rm_strawberry", 3, 4}, {"rm_strawberry", 6, 4}, {"rm_strawberry", 0, 10}, {"rm_strawberry", 0, 20},
         {"rm_strawberry", 8, 13},
-        {"rm_inferno", 0, 5},
+        {"rm_inferno", 0, 5}, {"rm_inferno", 8, 4},
         {"rm_goinghome", 0, 2}, {"rm_goinghome", 0, 7}, {"rm_goinghome", 0, 16}, {"rm_goinghome", 1, 5},
         {"rm_goinghome", 1, 7}, {"rm_goinghome", 1, 15}, {"rm_goinghome", 4, 15},
     };
@@ -201,8 +201,7 @@ TEST_F(PersonsDrive, DISABLED_TheLevelsLegsReactedToLateThatFailToday) {
         {"rm_spaceship", 1, 13},  // stuck at 3534,1485 (turned 80)
         {"rm_spaceship", 1, 14},  // met the finish at 2189,1739 first; stuck at 1704,1728 (turned -90)
         {"rm_harbour", 1, 9},  // flew over checkpoint 2; met the finish at 1287,1817 first; stuck at 576,1820 (turned 0)
-        {"rm_inferno", 8, 3},  // met the finish at 3207,1474 first; stuck at 3394,1474 (turned 162)
-        {"rm_inferno", 8, 4},  // stuck at 2777,1474 (turned 162)
+        {"rm_inferno", 8, 3},  // met the finish at 3212,1474 first; stuck at 3632,1474 (turned 160)
         {"rm_winterwonderland", 0, 9},  // stuck at 1208,1469 (turned -84)
         {"rm_winterwonderland", 0, 19},  // stuck at 1204,1737 (turned 26)
         {"rm_winterwonderland", 1, 7},  // stuck at 1204,1737 (turned 25)
@@ -330,6 +329,8 @@ const std::vector<Throttle> kFullThrottle = {
     {"rm_inferno", 2, 8, 0, 3}, {"rm_inferno", 3, 0, 0}, {"rm_inferno", 3, 0, 1}, {"rm_inferno", 3, 0, 20},
     {"rm_inferno", 3, 1, 0}, {"rm_inferno", 3, 1, 1}, {"rm_inferno", 3, 1, 18}, {"rm_inferno", 3, 8, 0},
     {"rm_inferno", 3, 0, 0, 1}, {"rm_inferno", 3, 1, 0, 2}, {"rm_inferno", 3, 8, 0, 3},
+    {"rm_inferno", 1, 0, 12}, {"rm_inferno", 1, 0, 0, 1}, {"rm_inferno", 2, 1, 13}, {"rm_inferno", 1, 8, 15, 1},
+    {"rm_inferno", 1, 8, 16, 2}, {"rm_inferno", 2, 8, 17}, {"rm_inferno", 2, 8, 14, 1},
     {"rm_winterwonderland", 0, 0, 0}, {"rm_winterwonderland", 0, 0, 20}, {"rm_winterwonderland", 0, 1, 0},
     {"rm_winterwonderland", 0, 1, 20}, {"rm_winterwonderland", 1, 0, 2}, {"rm_winterwonderland", 1, 0, 20},
     {"rm_winterwonderland", 1, 1, 1}, {"rm_winterwonderland", 1, 1, 19}, {"rm_winterwonderland", 2, 0, 0},
@@ -392,17 +393,15 @@ const std::vector<Throttle> kFullThrottleToMend = {
     {"rm_harbour", 0, 1, 18},  // stuck at 2960,1252 (turned 90)
     {"rm_harbour", 1, 1, 0},  // stuck at 3017,1281 (turned 168)
     {"rm_harbour", 1, 1, 6},  // stuck at 3214,1784 (turned 180)
-    {"rm_inferno", 1, 0, 12},  // stuck at 3053,1452 (turned 90)
-    {"rm_inferno", 1, 0, 0, 1},  // stuck at 547,1452 (turned -90)
-    {"rm_inferno", 1, 1, 16, 2},  // stuck at 508,1484 (turned -180)
-    {"rm_inferno", 2, 1, 13},  // stuck at 297,1451 (turned -90)
+    {"rm_inferno", 1, 1, 16, 2},  // stuck at 477,1484 (turned -180)
     {"rm_inferno", 2, 0, 8, 1},  // met the finish at 3230,1470 first; stuck at 2693,1452 (turned -90)
     {"rm_inferno", 2, 0, 6, 2},  // stuck at 309,1452 (turned -90)
-    {"rm_inferno", 1, 8, 15, 1},  // stuck at 259,1474 (turned -199)
-    {"rm_inferno", 1, 8, 16, 2},  // stuck at 247,1474 (turned -198)
-    {"rm_inferno", 2, 8, 17},  // met the finish at 3218,1465 first; stuck at 1031,1474 (turned -161)
-    {"rm_inferno", 2, 8, 14, 1},  // stuck at 2008,1666 (turned 198)
-    {"rm_inferno", 2, 8, 3, 2},  // stuck at 1851,1666 (turned 198)
+    {"rm_inferno", 1, 8, 6},  // stuck at 261,1457 (turned -117)
+    {"rm_inferno", 1, 8, 16},  // stuck at 262,1474 (turned -198)
+    {"rm_inferno", 1, 8, 6, 3},  // stuck at 2931,1474 (turned 162)
+    {"rm_inferno", 2, 8, 1, 1},  // stuck at 1844,1665 (turned 201)
+    {"rm_inferno", 2, 8, 3, 2},  // stuck at 1956,1666 (turned 198)
+    {"rm_inferno", 2, 8, 16, 3},  // stuck at 2946,1474 (turned 199)
     {"rm_inferno", 3, 8, 3, 1},  // stuck at 2864,1474 (turned 162)
     {"rm_winterwonderland", 0, 0, 6},  // stuck at 863,1051 (turned -3)
     {"rm_winterwonderland", 1, 0, 0},  // stuck at 1204,1737 (turned 26)
