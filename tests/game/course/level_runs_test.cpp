@@ -388,7 +388,7 @@ const std::vector<Throttle> kFullThrottleToMend = {
     {"rm_spaceship", 1, 1, 3},  // stuck at 3031,1728 (turned -90)
     {"rm_spaceship", 1, 1, 19},  // met the finish at 2169,1742 first; stuck at 1761,1728 (turned -90)
     {"rm_strawberry", 1, 0, 16, 2},  // met the finish at 3037,1746 first; stuck at 2888,1728 (turned -90)
-    {"rm_strawberry", 0, 8, 3},  // flew over checkpoint 2; met the finish at 3048,1741 first; fell out of the room at x 6548
+    {"rm_strawberry", 0, 8, 3},  // flew over checkpoint 2; met the finish at 3048,1741 first; stuck at 3510,1730 (turned -53)
     {"rm_strawberry", 1, 8, 5, 1},  // met the finish at 3048,1742 first; stuck at 3497,1733 (turned 116)
     {"rm_harbour", 0, 1, 18},  // stuck at 2960,1252 (turned 90)
     {"rm_harbour", 1, 1, 0},  // stuck at 3017,1281 (turned 168)
