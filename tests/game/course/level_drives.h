@@ -102,7 +102,7 @@ inline const Course kCourses[] = {
      {2, 3}},
     // Right into the crater and up into the cave, back left to the left wall, and right again onto
     // the finish at the cave's end wall.
-    {"rm_inferno", 18, 3, {{0, 1400}, {1, 1e9, 3500}, {-1, 1e9, 400}, {1}}, 21.83, {154, 174, 467}, {1, 1, 2}},
+    {"rm_inferno", 18, 3, {{0, 1400}, {1, 1e9, 3500}, {-1, 1e9, 400}, {1}}, 21.03, {154, 174, 467}, {1, 1, 2}},
     // Down the four floors. Their ice lies on plain platforms and grows no icicles over the floors
     // below; the bottom floor has none.
     {"rm_winterwonderland", 20, 3, {{0, 620}, {1, 960}, {-1, 1340}, {1, 1e9, 3300}, {0, 1830}, {-1}},

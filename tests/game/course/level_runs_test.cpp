@@ -175,6 +175,7 @@ TEST_F(PersonsDrive, TheLevelsLegsReactedToLateFinishInSeveralCars) {
         {"rm_broccoli", 1, 2}, {"rm_broccoli", 2, 6}, {"rm_broccoli", 3, 8}, {"rm_broccoli", 5, 12},
         {"rm_broccoli", 7, 20}, {"rm_broccoli", 0, 1}, {"rm_broccoli", 0, 4}, {"rm_broccoli", 0, 6},
         {"rm_broccoli", 0, 11}, {"rm_broccoli", 0, 14}, {"rm_broccoli", 1, 5}, {"rm_broccoli", 1, 13},
+        {"rm_broccoli", 0, 19}, {"rm_broccoli", 1, 7}, {"rm_broccoli", 4, 7},
         {"rm_harbour", 0, 8}, {"rm_harbour", 2, 10}, {"rm_harbour", 4, 10}, {"rm_harbour", 6, 8},
         {"rm_harbour", 1, 9},  // once launched off the left wall's corner slope over checkpoint 2
         {"rm_beast", 1, 4}, {"rm_beast", 2, 8}, {"rm_beast", 3, 6}, {"rm_beast", 5, 10}, {"rm_beast", 7, 12},
@@ -183,7 +184,7 @@ TEST_F(PersonsDrive, TheLevelsLegsReactedToLateFinishInSeveralCars) {
         {"rm_strawberry", 3, 4}, {"rm_strawberry", 6, 4}, {"rm_strawberry", 0, 10}, {"rm_strawberry", 0, 20},
         {"rm_strawberry", 8, 13},
         {"rm_spaceship", 1, 13}, {"rm_spaceship", 1, 14}, {"rm_spaceship", 8, 7},
-        {"rm_inferno", 0, 5},
+        {"rm_inferno", 0, 5}, {"rm_inferno", 8, 4},
         {"rm_goinghome", 0, 2}, {"rm_goinghome", 0, 7}, {"rm_goinghome", 0, 16}, {"rm_goinghome", 1, 5},
         {"rm_goinghome", 1, 7}, {"rm_goinghome", 1, 15}, {"rm_goinghome", 4, 15},
     };
@@ -200,12 +201,9 @@ TEST_F(PersonsDrive, DISABLED_TheLevelsLegsReactedToLateThatFailToday) {
     const Case cases[] = {
         {"rm_spaceship", 8, 13},  // stuck at 3316,1557 (turned -117)
         {"rm_harbour", 0, 11},  // stuck at 222,1252 (turned -90)
-        {"rm_inferno", 8, 3},  // met the finish at 3207,1474 first; stuck at 3394,1474 (turned 162)
-        {"rm_inferno", 8, 4},  // stuck at 2777,1474 (turned 162)
+        {"rm_inferno", 8, 3},  // met the finish at 3212,1474 first; stuck at 3632,1474 (turned 160)
         {"rm_broccoli", 0, 0},  // stuck at 3600,1758 (turned 172)
         {"rm_broccoli", 0, 12},  // stuck at 3604,1727 (turned 90)
-        {"rm_broccoli", 0, 19},  // flew over checkpoint 1; met checkpoint 2 at 3528,1710 first; stuck at 241,1748 (turned 0)
-        {"rm_broccoli", 1, 7},  // flew over checkpoint 1; met checkpoint 2 at 3582,1740 first; stuck at 3568,1760 (turned 180)
         {"rm_broccoli", 1, 14},  // stuck at 3575,1760 (turned 180)
         {"rm_broccoli", 1, 16},  // stuck at 3514,1760 (turned 180)
         {"rm_broccoli", 8, 4},  // stuck at 2954,1750 (turned -199)
@@ -338,6 +336,8 @@ const std::vector<Throttle> kFullThrottle = {
     {"rm_inferno", 2, 8, 0, 3}, {"rm_inferno", 3, 0, 0}, {"rm_inferno", 3, 0, 1}, {"rm_inferno", 3, 0, 20},
     {"rm_inferno", 3, 1, 0}, {"rm_inferno", 3, 1, 1}, {"rm_inferno", 3, 1, 18}, {"rm_inferno", 3, 8, 0},
     {"rm_inferno", 3, 0, 0, 1}, {"rm_inferno", 3, 1, 0, 2}, {"rm_inferno", 3, 8, 0, 3},
+    {"rm_inferno", 1, 0, 12}, {"rm_inferno", 1, 0, 0, 1}, {"rm_inferno", 2, 1, 13}, {"rm_inferno", 1, 8, 15, 1},
+    {"rm_inferno", 1, 8, 16, 2}, {"rm_inferno", 2, 8, 17}, {"rm_inferno", 2, 8, 14, 1},
     {"rm_winterwonderland", 0, 0, 0}, {"rm_winterwonderland", 0, 0, 6}, {"rm_winterwonderland", 0, 0, 20},
     {"rm_winterwonderland", 0, 1, 0}, {"rm_winterwonderland", 0, 1, 20}, {"rm_winterwonderland", 0, 8, 0},
     {"rm_winterwonderland", 1, 0, 0}, {"rm_winterwonderland", 1, 0, 4}, {"rm_winterwonderland", 1, 0, 9},
@@ -399,22 +399,20 @@ const std::vector<Throttle> kFullThrottleToMend = {
     {"rm_spaceship", 2, 0, 4},  // stuck at 3010,1728 (turned 90)
     {"rm_spaceship", 3, 1, 7, 2},  // stuck at 2375,1728 (turned -90)
     {"rm_strawberry", 1, 0, 16, 2},  // met the finish at 3037,1746 first; stuck at 2888,1728 (turned -90)
-    {"rm_strawberry", 0, 8, 3},  // flew over checkpoint 2; met the finish at 3048,1741 first; fell out of the room at x 6548
+    {"rm_strawberry", 0, 8, 3},  // flew over checkpoint 2; met the finish at 3048,1741 first; stuck at 3510,1730 (turned -53)
     {"rm_strawberry", 1, 8, 5, 1},  // met the finish at 3048,1742 first; stuck at 3497,1733 (turned 116)
     {"rm_harbour", 1, 1, 18},  // stuck at 3671,1868 (turned 121)
     {"rm_harbour", 1, 8, 9},  // stuck at 3670,1870 (turned 109)
     {"rm_harbour", 2, 1, 10, 1},  // stuck at 3645,1847 (turned -38)
-    {"rm_inferno", 1, 0, 12},  // stuck at 3053,1452 (turned 90)
-    {"rm_inferno", 1, 0, 0, 1},  // stuck at 547,1452 (turned -90)
-    {"rm_inferno", 1, 1, 16, 2},  // stuck at 508,1484 (turned -180)
-    {"rm_inferno", 2, 1, 13},  // stuck at 297,1451 (turned -90)
+    {"rm_inferno", 1, 1, 16, 2},  // stuck at 477,1484 (turned -180)
     {"rm_inferno", 2, 0, 8, 1},  // met the finish at 3230,1470 first; stuck at 2693,1452 (turned -90)
     {"rm_inferno", 2, 0, 6, 2},  // stuck at 309,1452 (turned -90)
-    {"rm_inferno", 1, 8, 15, 1},  // stuck at 259,1474 (turned -199)
-    {"rm_inferno", 1, 8, 16, 2},  // stuck at 247,1474 (turned -198)
-    {"rm_inferno", 2, 8, 17},  // met the finish at 3218,1465 first; stuck at 1031,1474 (turned -161)
-    {"rm_inferno", 2, 8, 14, 1},  // stuck at 2008,1666 (turned 198)
-    {"rm_inferno", 2, 8, 3, 2},  // stuck at 1851,1666 (turned 198)
+    {"rm_inferno", 1, 8, 6},  // stuck at 261,1457 (turned -117)
+    {"rm_inferno", 1, 8, 16},  // stuck at 262,1474 (turned -198)
+    {"rm_inferno", 1, 8, 6, 3},  // stuck at 2931,1474 (turned 162)
+    {"rm_inferno", 2, 8, 1, 1},  // stuck at 1844,1665 (turned 201)
+    {"rm_inferno", 2, 8, 3, 2},  // stuck at 1956,1666 (turned 198)
+    {"rm_inferno", 2, 8, 16, 3},  // stuck at 2946,1474 (turned 199)
     {"rm_inferno", 3, 8, 3, 1},  // stuck at 2864,1474 (turned 162)
     {"rm_winterwonderland", 0, 1, 12},  // stuck at 3531,2017 (turned 105)
     {"rm_winterwonderland", 0, 8, 10},  // flew over checkpoint 2; met checkpoint 3 at 1642,1936 first; stuck at 602,1943 (turned -109)
