@@ -13,7 +13,9 @@
 //               rows. --places A:B drives each checkpoint's start from the places of arrival A to B
 //               too (0: a lone player's, the first; 1 to 3: a party's second to fourth), a row then
 //               {level, start, model, late, place}; --go-late N takes the drive key N frames after
-//               "GO!!" instead of through the count-down.
+//               "GO!!" instead of through the count-down; --jump-when-standing N taps the jump key
+//               once the car has stood N frames and every 30 after, as a person does with a car on
+//               its roof or on end, to tell the places a jump frees from those it does not.
 //   --legs      each level's own legs from the race's start, each leg after the first begun 0 to
 //               20 frames late, under car models 0 to 8: a row {level, model, late} for each drive
 //               that fails, the PersonsDrive rows.
@@ -57,6 +59,7 @@ struct Options {
     bool all = false;
     int trail = 0;  // frames between a trail's places; 0: no trail
     int goLate = 0;
+    int jumpWhenStanding = 0;
     Range places{0, 0, 1};
     std::string level;
     int from = -1;
@@ -110,6 +113,7 @@ class LevelSearch : public LevelStart {
 protected:
     void Drive(int job, const Job& j) {
         if (options.trail > 0) trailEvery = options.trail;
+        jumpWhenStanding = options.jumpWhenStanding;
         if (options.mode == Mode::kThrottle) {
             LevelRunResult run = FullThrottle(*j.course, j.from, j.model, j.late, options.goLate, j.place);
             if (HasFatalFailure()) return;
@@ -299,6 +303,7 @@ int main(int argc, char** argv) {
         else if (arg == "--all") options.all = true;
         else if (arg == "--trail") options.trail = atoi(value().c_str());
         else if (arg == "--go-late") options.goLate = atoi(value().c_str());
+        else if (arg == "--jump-when-standing") options.jumpWhenStanding = atoi(value().c_str());
         else if (arg == "--places") {
             if (!level_test::ParseRange(value(), &options.places, false) || options.places.to > 3) {
                 fprintf(stderr, "level_search: --places wants A:B, from 0 to 3\n");

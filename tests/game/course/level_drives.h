@@ -300,6 +300,10 @@ protected:
 
     // Frames between the places a run's trail notes.
     int trailEvery = 30;
+    // Frames a watched car stands before its driver taps the jump key, as a person does with a car
+    // on its roof or on end (the jump or the roof kick may free it), and again every 30 frames while
+    // it stands; 0: never (the tests' drives, which count a car standing as stuck).
+    int jumpWhenStanding = 0;
 
     // The parts a build round would have laid where the course asks for them.
     static void LayBuilt(const Course& course) {
@@ -320,6 +324,7 @@ protected:
         run.legs.push_back(0);
         const int limit = kRaceSeconds * 30;
         Watch watching(course);
+        bool jumped = false;
         auto finished = [&] { return Value(game.Global(g::finished)[0]) == Value(1); };
         for (; run.frames < limit && !finished() && CarVar(v::playerstate) >= 0; ++run.frames) {
             if (legs) legs->BeforeStep(CarVar(v::x), CarVar(v::y));
@@ -340,7 +345,17 @@ protected:
                 ++run.frames;
                 break;
             }
+            if (jumped) {
+                game.KeyUp(Keys().jump);
+                jumped = false;
+            }
+            const int standing = watch ? watching.Standing(run.frames + 1) : 0;
+            if (jumpWhenStanding > 0 && standing >= jumpWhenStanding && (standing - jumpWhenStanding) % 30 == 0) {
+                game.KeyDown(Keys().jump);
+                jumped = true;
+            }
         }
+        if (jumped) game.KeyUp(Keys().jump);
         if (legs) legs->Release();
         // The race's end check records the time a step after the finish.
         game.Step(2);
@@ -499,6 +514,8 @@ protected:
             }
             return true;
         }
+        // Frames the car has stood within the stuck box.
+        int Standing(int frame) const { return frame - since_; }
         void Judge(LevelRunResult& run) const {
             // Every checkpoint in order from the one the drive started past.
             std::vector<double> order;
