@@ -260,9 +260,10 @@ protected:
                     return true;
                 }
                 placed.push_back({p, x, y, ShownOf(made)});
-                if (p.kind.keepsAngle)
+                if (p.kind.keepsAngle) {
                     EXPECT_LE(AngleApart(placed.back().first.angle, p.turn), 1)
                         << placed.back().Name() << ": drawn at " << placed.back().first.angle << " once put down";
+                }
                 return true;
             }
         }
