@@ -782,7 +782,16 @@ TEST_F(LanMatch, ALinkStalledPastTheSessionsLimitEndsTheMatchOnBoth) {
     EXPECT_LE(frames - began, 60 * 30) << "the host's frames until the joiner was dropped";
     paced = false;   // alone, the host needs no pace of the link's to keep
     EXPECT_EQ(game.Get(Net(), v::popup_message), Value("Bo left the game. "));
-    EXPECT_TRUE(StepUntil([] { return static_cast<bool>(b::instance_exists(o::obj_game_summary)); })) << "no summary";
+    // Alone, the host's own frames bring the summary: what is left of the match, however much that
+    // is. Where the drop falls the session's limit in seconds decides, so on a busy machine it falls
+    // frames earlier, and more of the match is left than the peers' waits allow a game alone. The
+    // bound is the whole match's: each round's race and build with a minute and a half for the
+    // count-downs, the votes and the pages between them.
+    const int alone = Value(game.Global(g::gamerounds)).Int() *
+                      (Value(game.Global(g::racetime)).Int() + Value(game.Global(g::buildtime)).Int() + 90) * 30;
+    int ran = 0;
+    for (; ran < alone && !b::instance_exists(o::obj_game_summary); ++ran) Frame();
+    EXPECT_TRUE(static_cast<bool>(b::instance_exists(o::obj_game_summary))) << "no summary after " << ran << " frames alone";
     EXPECT_TRUE(joiner->Succeeded()) << "the joiner failed";
 }
 
