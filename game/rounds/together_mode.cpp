@@ -5,6 +5,7 @@
 #include "cars/race_args.h"
 #include "rounds/round_args.h"
 #include "rounds/rounds.h"
+#include "utilities/instance_queries.h"
 
 using namespace tsl;
 
@@ -142,9 +143,6 @@ void EndIntroNow(Inst& control) {
     b::camera_set_view_pos(camera, at(start)[v::x] - kIntroWidth / 2, at(start)[v::y] - kFunnelRise - kIntroHeight / 2);
 }
 
-// What the race may not make a car inside: the parts of the course and of the build rounds.
-const ObjectId kSolidParts[] = {o::obj_static_parent, o::obj_dynamic_parent, o::obj_destruct_parent,
-                                o::obj_indestructible_parent};
 // The car's reach about its origin: the hull's length each way, model 8's cab above; below, the
 // hull's bottom, for the wheels reach a few pixels into the floor the car is made over.
 constexpr double kCarReach = 48, kCarAbove = 32, kCarBelow = 20;
@@ -155,11 +153,12 @@ constexpr double kClearStep = 4, kClearRise = 96;
 tsl::Value rounds::StartClearOfParts(const Value& x, const Value& y) {
     for (double rise = 0; rise <= kClearRise; rise += kClearStep) {
         const Value top = y - rise;
-        bool clear = true;
-        for (ObjectId part : kSolidParts)
-            clear = clear && b::collision_rectangle(x - kCarReach, top - kCarAbove, x + kCarReach, top + kCarBelow, part,
-                                                    false, true) == -4;
-        if (clear) return top;
+        // Clear of the parts of the course and of the build rounds.
+        if (!utilities::RectangleAny(x - kCarReach, top - kCarAbove, x + kCarReach, top + kCarBelow,
+                                     {o::obj_static_parent, o::obj_dynamic_parent, o::obj_destruct_parent,
+                                      o::obj_indestructible_parent},
+                                     false, true))
+            return top;
     }
     return y;
 }
